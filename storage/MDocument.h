@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// One memo: a row of "documents" and, under the same id, a row of "contents" with its text.
+#pragma once
+
+#include "storage/MDataBaseCommon.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TDocument;
+// An owning list of memos; removing an entry frees its record.
+using TDocumentList = std::vector<std::unique_ptr<TDocument>>;
+
+// The memo record. The text is loaded from "contents" only when Content is read; the other fields
+// mirror the "documents" row. All statements run on MemoConnection; database errors are raised as
+// EDatabaseError, missing rows as ERecordNotFoundException.
+class TDocument : public TDataBaseCommon
+{
+public:
+    TDocument(); // a new, unsaved record: id -1, empty title and text, sort order 0, flags off
+
+    // Inserts both rows (sort order: the largest so far plus 1) and loads the new row back.
+    void Save() override;
+    // Writes the documents row when it differs from the stored one, and the text when it was set.
+    // A missing "contents" row is created, so the text is never dropped.
+    void Update() override;
+
+    static std::unique_ptr<TDocument> FindById(int Id);
+    static TDocumentList AllOrderBySortOrderDesc();
+    static void DeleteByIdWithContent(int Id);
+    static QString GetSqlForCreateTable();
+    static QString GetSqlForCreateTable2();
+
+    // Reads the text from the store when the cached text is empty or was set since creation.
+    QString Content();
+    // Caches the text and marks it modified when it differs from the cached text.
+    void SetContent(const QString& Value);
+
+    QDateTime CreatedAt() const { return FCreatedAt; } // UTC
+    bool DeletionProtection() const { return FDeletionProtection == 1; }
+    void SetDeletionProtection(bool Value) { FDeletionProtection = Value ? 1 : 0; }
+    int Id() const { return FId; }
+    bool ReadOnly() const { return FReadOnly == 1; }
+    void SetReadOnly(bool Value) { FReadOnly = Value ? 1 : 0; }
+    const QString& Title() const { return FTitle; }
+    void SetTitle(const QString& Value) { FTitle = Value; }
+    int SortOrder() const { return FSortOrder; }
+    void SetSortOrder(int Value) { FSortOrder = Value; }
+
+private:
+    bool IsContentModified() const { return FContentModified; }
+    bool IsDocumentModified() const;
+    static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& Row);
+    static void AssignFromRow(const TSqlStatement& Row, TDocument& Document);
+
+    QString FContent;
+    bool FContentModified = false;
+    QDateTime FCreatedAt;
+    int FDeletionProtection = 0;
+    int FId = -1;
+    int FReadOnly = 0;
+    QString FTitle;
+    int FSortOrder = 0;
+};

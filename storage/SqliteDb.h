@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// A small RAII layer over the SQLite C API: one connection, prepared statements with parameters
+// bound by name, and the error type of the storage layer.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Any failure of SQLite: the message names what failed; Code is SQLite's result code (0 when the
+// failure did not come from SQLite).
+class EDatabaseError : public std::runtime_error
+{
+public:
+    EDatabaseError(const QString& Message, int Code = 0);
+    int Code() const noexcept { return FCode; }
+    QString Message() const { return QString::fromUtf8(what()); }
+
+private:
+    int FCode;
+};
+
+// One connection to one database file. Opening creates a missing file and sets the pragmas every
+// connection of the program shares (normal locking mode, cache size, safe synchronous writes,
+// journal mode Delete, foreign keys on) and a busy timeout, so a file that another process holds
+// locked is waited for a few seconds before an error is raised.
+class TSqlConnection
+{
+public:
+    TSqlConnection() = default;
+    ~TSqlConnection();
+    TSqlConnection(const TSqlConnection&) = delete;
+    TSqlConnection& operator=(const TSqlConnection&) = delete;
+
+    void SetDataBase(const QString& Path) { FDataBase = Path; }
+    QString DataBase() const { return FDataBase; }
+
+    // Opens DataBase. Throws EDatabaseError naming the file when it cannot be opened.
+    void Connect();
+    // Closes the connection; throws EDatabaseError when SQLite refuses to close.
+    void Disconnect();
+    bool Connected() const noexcept { return FHandle != nullptr; }
+
+    // Runs one or more statements without parameters. Throws EDatabaseError.
+    void ExecSQL(const QString& Sql);
+
+    sqlite3* Handle() const noexcept { return FHandle; }
+
+private:
+    QString FDataBase;
+    sqlite3* FHandle = nullptr;
+};
+
+// A prepared statement on an open connection; finalised when destroyed.
+// Parameters are bound by name (":Key"), the letter case of the name not mattering.
+class TSqlStatement
+{
+public:
+    // Throws EDatabaseError when the statement does not compile.
+    TSqlStatement(TSqlConnection& Connection, const char* Sql);
+    ~TSqlStatement();
+    TSqlStatement(const TSqlStatement&) = delete;
+    TSqlStatement& operator=(const TSqlStatement&) = delete;
+
+    // Binding an unknown name throws EDatabaseError. Text is bound as UTF-16 text and never NULL.
+    void Bind(const char* Name, const QString& Value);
+    void Bind(const char* Name, int Value);
+
+    // Executes one step: true when a row is current. Throws EDatabaseError.
+    bool Step();
+    // Steps until done (a statement that returns no rows).
+    void Execute();
+    // Makes the statement ready to run again, keeping the bindings.
+    void Reset();
+
+    // Column access of the current row, by index or by name (the name throws when unknown).
+    int ColumnIndex(const char* Name) const;
+    QString ColumnText(int Index) const;
+    int ColumnInt(int Index) const;
+    const unsigned char* ColumnUtf8(int Index, int& Bytes) const;
+
+    sqlite3_stmt* Handle() const noexcept { return FHandle; }
+
+private:
+    int ParameterIndex(const char* Name) const;
+
+    TSqlConnection& FConnection;
+    sqlite3_stmt* FHandle = nullptr;
+};
