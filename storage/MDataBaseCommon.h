@@ -27,4 +27,8 @@ public:
     // Runs Proc inside one transaction on MemoConnection: commits when it returns, rolls back and
     // rethrows the same exception when Proc or the commit throws.
     static void Transaction(const std::function<void()>& Proc);
+
+protected:
+    // MemoConnection, or EDatabaseError when memo.db is not open.
+    static TSqlConnection& OpenMemoConnection();
 };

@@ -55,6 +55,10 @@ private:
     bool IsDocumentModified() const;
     static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& Row);
     static void AssignFromRow(const TSqlStatement& Row, TDocument& Document);
+    // The column indexes of a "documents" row, looked up by name once per statement.
+    struct TColumns;
+    static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& Row, const TColumns& Columns);
+    static void AssignFromRow(const TSqlStatement& Row, const TColumns& Columns, TDocument& Document);
 
     QString FContent;
     bool FContentModified = false;
