@@ -169,8 +169,18 @@ void TSqlStatement::Bind(const char* Name, const QString& Value)
 {
     // A null pointer would bind NULL; the empty string must stay an empty text.
     static const char16_t Empty[1] = {0};
-    const void* Data = Value.isEmpty() ? static_cast<const void*>(Empty) : static_cast<const void*>(Value.constData());
-    const int Bytes = static_cast<int>(Value.size() * qsizetype(sizeof(char16_t)));
+    // SQLite takes a leading U+FEFF or U+FFFE of UTF-16 text for a byte order mark: it drops the
+    // first and byte-swaps the whole text after the second. Text that starts with either gets a
+    // byte order mark of the machine's own order in front, which SQLite drops, keeping the text.
+    QString Guarded;
+    const QString* Text = &Value;
+    if (!Value.isEmpty() && (Value.front() == QChar(0xFEFF) || Value.front() == QChar(0xFFFE))) {
+        Guarded = QChar(0xFEFF) + Value;
+        Text = &Guarded;
+    }
+    const void* Data =
+        Text->isEmpty() ? static_cast<const void*>(Empty) : static_cast<const void*>(Text->constData());
+    const int Bytes = static_cast<int>(Text->size() * qsizetype(sizeof(char16_t)));
     const int Rc = sqlite3_bind_text16(FHandle, ParameterIndex(Name), Data, Bytes, SQLITE_TRANSIENT);
     if (Rc != SQLITE_OK)
         throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: MIT
+// The settings store: value encodings, skipped writes, the keys of TMySettings, the settings folder.
+#include "StorageFixture.h"
+
+#include "storage/MMySettings.h"
+
+#include <functional>
+
+namespace {
+
+class SettingsTest : public StorageFixture
+{
+protected:
+    // Stores Text under Key the way another tool or an older version might have.
+    void StoreRaw(const QString& Key, const QString& Text)
+    {
+        TSqlStatement Insert(Settings, "INSERT OR REPLACE INTO settings (key, value) VALUES (:Key, :Value);");
+        Insert.Bind(":Key", Key);
+        Insert.Bind(":Value", Text);
+        Insert.Execute();
+    }
+
+    std::optional<QString> Stored(const QString& Key)
+    {
+        return Scalar(Settings, QStringLiteral("SELECT value FROM settings WHERE key = '%1';").arg(Key));
+    }
+
+    std::optional<QString> UpdatedAt(const QString& Key)
+    {
+        return Scalar(Settings, QStringLiteral("SELECT updated_at FROM settings WHERE key = '%1';").arg(Key));
+    }
+};
+
+struct BooleanRow
+{
+    const char* Name;
+    std::optional<QString> Stored; // nullopt: no row
+    std::optional<bool> Expected;  // nullopt: the default, whichever it is
+};
+
+TEST_F(SettingsTest, ReadBooleanConvertsStoredText)
+{
+    const BooleanRow Rows[] = {
+        {"nominal: written true", QStringLiteral("-1"), true},
+        {"nominal: written false", QStringLiteral("0"), false},
+        {"number one", QStringLiteral("1"), true},
+        {"decimal number", QStringLiteral("2.5"), true},
+        {"decimal zero", QStringLiteral("0.0"), false},
+        {"word in capitals", QStringLiteral("TRUE"), true},
+        {"word in mixed case", QStringLiteral("False"), false},
+        {"word in lower case", QStringLiteral("false"), false},
+        {"robustness: other word", QStringLiteral("yes"), std::nullopt},
+        {"robustness: empty text", QStringLiteral(""), std::nullopt},
+        {"robustness: two decimal points", QStringLiteral("1.2.3"), std::nullopt},
+        {"robustness: sign alone", QStringLiteral("-"), std::nullopt},
+        {"robustness: point alone", QStringLiteral("."), std::nullopt},
+        {"robustness: number with unit", QStringLiteral("1px"), std::nullopt},
+        {"absent key", std::nullopt, std::nullopt},
+    };
+    for (const BooleanRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        if (Row.Stored)
+            StoreRaw(QStringLiteral("Flag"), *Row.Stored);
+        else
+            Settings.ExecSQL(QStringLiteral("DELETE FROM settings WHERE key = 'Flag';"));
+        EXPECT_EQ(TSettings::ReadBoolean(QStringLiteral("Flag"), false), Row.Expected.value_or(false));
+        EXPECT_EQ(TSettings::ReadBoolean(QStringLiteral("Flag"), true), Row.Expected.value_or(true));
+    }
+}
+
+struct IntegerRow
+{
+    const char* Name;
+    QString Stored;
+    std::optional<int> Expected; // nullopt: the default
+};
+
+TEST_F(SettingsTest, ReadIntegerConvertsPlainDecimalOnly)
+{
+    const IntegerRow Rows[] = {
+        {"nominal", QStringLiteral("12"), 12},
+        {"negative", QStringLiteral("-5"), -5},
+        {"zero", QStringLiteral("0"), 0},
+        {"leading zeros", QStringLiteral("007"), 7},
+        {"largest int", QStringLiteral("2147483647"), 2147483647},
+        {"smallest int", QStringLiteral("-2147483648"), -2147483647 - 1},
+        {"robustness: one above the largest", QStringLiteral("2147483648"), std::nullopt},
+        {"robustness: one below the smallest", QStringLiteral("-2147483649"), std::nullopt},
+        {"robustness: far too long", QStringLiteral("99999999999999999999999"), std::nullopt},
+        {"robustness: unit after the number", QStringLiteral("12px"), std::nullopt},
+        {"robustness: empty text", QStringLiteral(""), std::nullopt},
+        {"robustness: sign alone", QStringLiteral("-"), std::nullopt},
+        {"plus sign not accepted", QStringLiteral("+12"), std::nullopt},
+        {"blanks not accepted", QStringLiteral(" 12"), std::nullopt},
+        {"hexadecimal not accepted", QStringLiteral("0x10"), std::nullopt},
+        {"decimal fraction not accepted", QStringLiteral("1.5"), std::nullopt},
+    };
+    for (const IntegerRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        StoreRaw(QStringLiteral("Number"), Row.Stored);
+        EXPECT_EQ(TSettings::ReadInteger(QStringLiteral("Number"), 42), Row.Expected.value_or(42));
+    }
+    EXPECT_EQ(TSettings::ReadInteger(QStringLiteral("Absent"), -3), -3);
+}
+
+TEST_F(SettingsTest, WriteBooleanStoresMinusOneAndZero)
+{
+    TMySettings::SetAutoIndent(true);
+    EXPECT_EQ(Stored(QStringLiteral("AutoIndent")), QStringLiteral("-1"));
+    EXPECT_TRUE(TMySettings::AutoIndent());
+    TMySettings::SetAutoIndent(false);
+    EXPECT_EQ(Stored(QStringLiteral("AutoIndent")), QStringLiteral("0"));
+    EXPECT_FALSE(TMySettings::AutoIndent());
+}
+
+struct ColourRow
+{
+    const char* Name;
+    TColor Colour;
+    const char* StoredText;
+};
+
+TEST_F(SettingsTest, ColoursAreStoredAsSignedDecimalAndReadBackAsTheSameBits)
+{
+    const ColourRow Rows[] = {
+        {"white", 0x00FFFFFF, "16777215"},
+        {"black", 0x00000000, "0"},
+        {"system colour with the top bit set", 0x80000005, "-2147483643"},
+        {"all bits set", 0xFFFFFFFF, "-1"},
+    };
+    for (const ColourRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TMySettings::SetBackgroundColor(Row.Colour);
+        EXPECT_EQ(Stored(QStringLiteral("BackgroundColor")), QString::fromLatin1(Row.StoredText));
+        EXPECT_EQ(TMySettings::BackgroundColor(), Row.Colour);
+    }
+}
+
+TEST_F(SettingsTest, WriteOfTheStoredValueIssuesNoStatement)
+{
+    TSettings::WriteString(QStringLiteral("StyleName"), QStringLiteral("Dark"));
+    Settings.ExecSQL(QStringLiteral("UPDATE settings SET updated_at = '2000-01-01 00:00:00';"));
+
+    TSettings::WriteString(QStringLiteral("StyleName"), QStringLiteral("Dark"));
+    EXPECT_EQ(UpdatedAt(QStringLiteral("StyleName")), QStringLiteral("2000-01-01 00:00:00"));
+
+    TSettings::WriteString(QStringLiteral("StyleName"), QStringLiteral("dark"));
+    EXPECT_EQ(Stored(QStringLiteral("StyleName")), QStringLiteral("dark"));
+    EXPECT_NE(UpdatedAt(QStringLiteral("StyleName")), QStringLiteral("2000-01-01 00:00:00"));
+    EXPECT_EQ(Scalar(Settings, "SELECT COUNT(*) FROM settings;"), QStringLiteral("1"));
+}
+
+TEST_F(SettingsTest, EmptyStringStoresNothingForAnAbsentKeyAndEmptyTextOtherwise)
+{
+    TSettings::WriteString(QStringLiteral("MemoFolder"), QString());
+    EXPECT_EQ(Stored(QStringLiteral("MemoFolder")), std::nullopt);
+
+    TSettings::WriteString(QStringLiteral("MemoFolder"), QStringLiteral("/memos"));
+    TSettings::WriteString(QStringLiteral("MemoFolder"), QStringLiteral(""));
+    EXPECT_EQ(Scalar(Settings, "SELECT typeof(value) || ':' || value FROM settings WHERE key = 'MemoFolder';"),
+              QStringLiteral("text:"));
+    EXPECT_EQ(TMySettings::MemoFolder(), QString());
+}
+
+TEST_F(SettingsTest, TrailingBlanksRoundTrip)
+{
+    TMySettings::SetFontName(QStringLiteral("BIZ UDゴシック  "));
+    EXPECT_EQ(TMySettings::FontName(), QStringLiteral("BIZ UDゴシック  "));
+}
+
+TEST_F(SettingsTest, KeysDifferingInLetterCaseAreDifferentKeys)
+{
+    TSettings::WriteInteger(QStringLiteral("fontsize"), 5);
+    EXPECT_EQ(TMySettings::FontSize(), 12);
+    TMySettings::SetFontSize(9);
+    EXPECT_EQ(TSettings::ReadInteger(QStringLiteral("fontsize"), 0), 5);
+    EXPECT_EQ(TMySettings::FontSize(), 9);
+    EXPECT_EQ(Scalar(Settings, "SELECT COUNT(*) FROM settings;"), QStringLiteral("2"));
+}
+
+TEST_F(SettingsTest, FontStyleKeepsTheFourStyleBits)
+{
+    StoreRaw(QStringLiteral("FontStyle"), QStringLiteral("255"));
+    EXPECT_EQ(TMySettings::FontStyle(), fsBold | fsItalic | fsUnderline | fsStrikeOut);
+
+    TMySettings::SetFontStyle(fsBold | fsUnderline);
+    EXPECT_EQ(Stored(QStringLiteral("FontStyle")), QStringLiteral("5"));
+    EXPECT_EQ(TMySettings::FontStyle(), fsBold | fsUnderline);
+
+    TMySettings::SetFontStyle(0xF0 | fsItalic);
+    EXPECT_EQ(Stored(QStringLiteral("FontStyle")), QStringLiteral("2"));
+}
+
+TEST_F(SettingsTest, DatabaseErrorsOfAReadAreNotAbsorbed)
+{
+    Settings.ExecSQL(QStringLiteral("DROP TABLE settings;"));
+    EXPECT_THROW(TSettings::ReadInteger(QStringLiteral("FontSize"), 12), EDatabaseError);
+    EXPECT_THROW(TSettings::ReadBoolean(QStringLiteral("AutoIndent"), false), EDatabaseError);
+    SettingsConnection = nullptr;
+    EXPECT_THROW(TSettings::ReadString(QStringLiteral("FontName"), QString()), EDatabaseError);
+}
+
+// One row per preference key: its exact spelling, its default as text, and a write of a value
+// that differs from the default.
+struct KeyRow
+{
+    const char* Key;
+    std::function<QString()> Read;
+    QString Default;
+    std::function<void()> Write;
+    const char* WrittenText;
+};
+
+QString Text(bool Value) { return Value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString Text(int Value) { return QString::number(Value); }
+QString Text(TColor Value) { return QStringLiteral("0x%1").arg(Value, 8, 16, QLatin1Char('0')); }
+QString Text(const QString& Value) { return Value; }
+template <typename T> std::function<QString()> Reader(T (*Read)()) { return [Read] { return Text(Read()); }; }
+
+TEST_F(SettingsTest, EveryKeyHasItsSpellingAndDefault)
+{
+    using S = TMySettings;
+    const KeyRow Rows[] = {
+        {"AutoIndent", Reader(&S::AutoIndent), "false", [] { S::SetAutoIndent(true); }, "-1"},
+        {"BackgroundColor", Reader(&S::BackgroundColor), "0x00ffffff", [] { S::SetBackgroundColor(1); }, "1"},
+        {"BlockQuoteColor", Reader(&S::BlockQuoteColor), "0x00696969", [] { S::SetBlockQuoteColor(1); }, "1"},
+        {"CodeColor", Reader(&S::CodeColor), "0x002222b2", [] { S::SetCodeColor(1); }, "1"},
+        {"DataVersion", nullptr, "", [] { S::SetDataVersion(1); }, "1"},
+        {"DeleteColor", Reader(&S::DeleteColor), "0x00696969", [] { S::SetDeleteColor(1); }, "1"},
+        {"EmphasisColor", Reader(&S::EmphasisColor), "0x009314ff", [] { S::SetEmphasisColor(1); }, "1"},
+        {"ExtractExtention", Reader(&S::ExtractExtention), "false", [] { S::SetExtractExtention(true); }, "-1"},
+        {"FontName", Reader(&S::FontName), QStringLiteral("BIZ UDゴシック"),
+         [] { S::SetFontName(QStringLiteral("Noto Sans Mono")); }, "Noto Sans Mono"},
+        {"FontSize", Reader(&S::FontSize), "12", [] { S::SetFontSize(10); }, "10"},
+        {"FontStyle", [] { return Text(int(S::FontStyle())); }, "0", [] { S::SetFontStyle(fsItalic); }, "2"},
+        {"FormMainHeight", Reader(&S::FormMainHeight), "600", [] { S::SetFormMainHeight(700); }, "700"},
+        {"FormMainLeft", Reader(&S::FormMainLeft), "0", [] { S::SetFormMainLeft(-8); }, "-8"},
+        {"FormMainTop", Reader(&S::FormMainTop), "0", [] { S::SetFormMainTop(30); }, "30"},
+        {"FormMainWidth", Reader(&S::FormMainWidth), "800", [] { S::SetFormMainWidth(1024); }, "1024"},
+        {"HeadingColor", Reader(&S::HeadingColor), "0x00cd0000", [] { S::SetHeadingColor(1); }, "1"},
+        {"LastEditId", Reader(&S::LastEditId), "-1", [] { S::SetLastEditId(3); }, "3"},
+        {"LineNumberBackgroundColor", Reader(&S::LineNumberBackgroundColor), "0x00f0f0f0",
+         [] { S::SetLineNumberBackgroundColor(1); }, "1"},
+        {"LineNumberColor", Reader(&S::LineNumberColor), "0x00333333", [] { S::SetLineNumberColor(1); }, "1"},
+        {"ListColor", Reader(&S::ListColor), "0x009314ff", [] { S::SetListColor(1); }, "1"},
+        {"MemoFolder", Reader(&S::MemoFolder), "", [] { S::SetMemoFolder(QStringLiteral("/m")); }, "/m"},
+        {"SelectionColor", Reader(&S::SelectionColor), "0x00d1b499", [] { S::SetSelectionColor(1); }, "1"},
+        {"ShowLineNumber", Reader(&S::ShowLineNumber), "false", [] { S::SetShowLineNumber(true); }, "-1"},
+        {"ShowSpecialCharacter", Reader(&S::ShowSpecialCharacter), "false",
+         [] { S::SetShowSpecialCharacter(true); }, "-1"},
+        {"SpecialCharacterColor", Reader(&S::SpecialCharacterColor), "0x00f0caa6",
+         [] { S::SetSpecialCharacterColor(1); }, "1"},
+        {"StyleName", Reader(&S::StyleName), "Windows11 Modern Light",
+         [] { S::SetStyleName(QStringLiteral("Windows")); }, "Windows"},
+        {"TabWidth", Reader(&S::TabWidth), "4", [] { S::SetTabWidth(8); }, "8"},
+        {"TextColor", Reader(&S::TextColor), "0x00000000", [] { S::SetTextColor(1); }, "1"},
+        {"TitleListWidth", Reader(&S::TitleListWidth), "200", [] { S::SetTitleListWidth(250); }, "250"},
+        {"UrlColor", Reader(&S::UrlColor), "0x00ff0000", [] { S::SetUrlColor(1); }, "1"},
+    };
+    ASSERT_EQ(std::size(Rows), 30u);
+    for (const KeyRow& Row : Rows) {
+        SCOPED_TRACE(Row.Key);
+        const QString Key = QString::fromLatin1(Row.Key);
+        if (Row.Read) {
+            EXPECT_EQ(Row.Read(), Row.Default);
+        }
+        Row.Write();
+        EXPECT_EQ(Stored(Key), QString::fromUtf8(Row.WrittenText));
+        if (Row.Read) {
+            EXPECT_NE(Row.Read(), Row.Default);
+        }
+    }
+    EXPECT_EQ(Scalar(Settings, "SELECT COUNT(*) FROM settings;"), QStringLiteral("30"));
+}
+
+// Sets or unsets an environment variable for one scope and restores it afterwards.
+class EnvironmentGuard
+{
+public:
+    explicit EnvironmentGuard(const char* Name) : FName(Name), FWasSet(qEnvironmentVariableIsSet(Name))
+    {
+        FOldValue = qgetenv(Name);
+    }
+    ~EnvironmentGuard()
+    {
+        if (FWasSet)
+            qputenv(FName, FOldValue);
+        else
+            qunsetenv(FName);
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+private:
+    const char* FName;
+    bool FWasSet;
+    QByteArray FOldValue;
+};
+
+#ifndef _WIN32
+TEST(SettingsDirectoryTest, FollowsXdgConfigHomeElseHomeConfig)
+{
+    EnvironmentGuard Config("XDG_CONFIG_HOME");
+    EnvironmentGuard Home("HOME");
+    qputenv("HOME", "/home/tester");
+
+    qputenv("XDG_CONFIG_HOME", "/tmp/config");
+    EXPECT_EQ(TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora")),
+              QStringLiteral("/tmp/config/JQW/Velumora"));
+
+    qputenv("XDG_CONFIG_HOME", "");
+    EXPECT_EQ(TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora")),
+              QStringLiteral("/home/tester/.config/JQW/Velumora"));
+
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(TSettings::GetSettingsDirectory(QStringLiteral("Vendor"), QStringLiteral("App")),
+              QStringLiteral("/home/tester/.config/Vendor/App"));
+}
+#endif
+
+struct JoinRow
+{
+    const char* Name;
+    QString Folder;
+    QString Expected;
+};
+
+TEST(JoinPathTest, AddsASeparatorOnlyWhenTheFolderLacksOne)
+{
+#ifdef _WIN32
+    const QString Sep = QStringLiteral("\\");
+#else
+    const QString Sep = QStringLiteral("/");
+#endif
+    const JoinRow Rows[] = {
+        {"empty folder gives the name alone", QString(), QStringLiteral("memo.db")},
+        {"plain folder", QStringLiteral("/data"), QStringLiteral("/data") + Sep + QStringLiteral("memo.db")},
+        {"folder ending in a slash", QStringLiteral("/data/"), QStringLiteral("/data/memo.db")},
+        {"folder ending in a backslash", QStringLiteral("C:\\data\\"), QStringLiteral("C:\\data\\memo.db")},
+        {"drive alone", QStringLiteral("C:"), QStringLiteral("C:memo.db")},
+    };
+    for (const JoinRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        EXPECT_EQ(JoinPath(Row.Folder, QStringLiteral("memo.db")), Row.Expected);
+    }
+}
+
+TEST_F(SettingsTest, SchemataUsesTheSettingsTableOfMemoDb)
+{
+    TSchemata::SetDataVersion(1);
+    EXPECT_EQ(Scalar(Memo, "SELECT value FROM settings WHERE key = 'DataVersion';"), QStringLiteral("1"));
+    EXPECT_EQ(Stored(QStringLiteral("DataVersion")), std::nullopt);
+    EXPECT_EQ(TSchemata::ReadString(QStringLiteral("DataVersion"), QString()), QStringLiteral("1"));
+
+    Memo.ExecSQL(QStringLiteral("UPDATE settings SET updated_at = '2000-01-01 00:00:00';"));
+    TSchemata::SetDataVersion(1);
+    EXPECT_EQ(Scalar(Memo, "SELECT updated_at FROM settings WHERE key = 'DataVersion';"),
+              QStringLiteral("2000-01-01 00:00:00"));
+
+    MemoConnection = nullptr;
+    EXPECT_THROW(TSchemata::SetDataVersion(2), EDatabaseError);
+}
+
+} // namespace
