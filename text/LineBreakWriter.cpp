@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "text/LineBreakWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype MinimumCapacity = 64;
+
+bool IsBreak(char16_t c)
+{
+    return c <= u'\r' && (c == u'\n' || c == u'\r');
+}
+
+// The length of the run at the start of [p, end) that holds no CR and no LF.
+qsizetype PlainRunLength(const char16_t* p, const char16_t* end)
+{
+    const char16_t* q = p;
+    while (q < end && !IsBreak(*q))
+        ++q;
+    return q - p;
+}
+
+} // namespace
+
+TLineBreakWriter::TLineBreakWriter(qsizetype expectedUnits)
+{
+    FText.resize(std::max(expectedUnits, MinimumCapacity));
+    FOut = Begin();
+    FLimit = FOut + FText.size();
+}
+
+char16_t* TLineBreakWriter::Reserve(qsizetype count)
+{
+    return Reserve(FOut, count);
+}
+
+char16_t* TLineBreakWriter::Reserve(char16_t* cursor, qsizetype count)
+{
+    if (FLimit - cursor >= count)
+        return cursor;
+    FOut = cursor;
+    Grow(count);
+    return FOut;
+}
+
+void TLineBreakWriter::Grow(qsizetype count)
+{
+    const qsizetype size = Size();
+    const qsizetype capacity = FLimit - Begin();
+    FText.resize(std::max(size + count, capacity + capacity / 2));
+    FOut = Begin() + size;
+    FLimit = Begin() + FText.size();
+}
+
+void TLineBreakWriter::Append(const char16_t* p, qsizetype count)
+{
+    const char16_t* const end = p + count;
+    if (p == end)
+        return;
+    if (FAfterCR && *p == u'\n')
+        ++p;
+    FAfterCR = false;
+    char16_t* out = FOut;
+    while (p < end) {
+        const qsizetype n = PlainRunLength(p, end);
+        out = Reserve(out, n + 2);
+        std::memcpy(out, p, size_t(n) * sizeof(char16_t));
+        out += n;
+        p += n;
+        if (p == end)
+            break;
+        *out++ = u'\r';
+        *out++ = u'\n';
+        if (*p++ == u'\r') {
+            if (p == end)
+                FAfterCR = true;
+            else if (*p == u'\n')
+                ++p;
+        }
+    }
+    FOut = out;
+}
+
+QString TLineBreakWriter::Finish()
+{
+    if (FOut != Begin() && FOut[-1] != u'\n') {
+        char16_t* out = Reserve(2);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        FOut = out;
+    }
+    const qsizetype size = Size();
+    FText.resize(size);
+    // Give back a large unused tail left by growing.
+    if (FText.capacity() - size > size / 8 + 4096)
+        FText.squeeze();
+    FOut = FLimit = nullptr;
+    FAfterCR = false;
+    return std::move(FText);
+}
