@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// How one kind of token is shown: foreground, background and font style. Plain data, no editor.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A colour in the Windows COLORREF layout 0x00BBGGRR.
+using TColorRef = std::uint32_t;
+
+constexpr TColorRef RGBColor(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue) noexcept
+{
+    return TColorRef(Red) | (TColorRef(Green) << 8) | (TColorRef(Blue) << 16);
+}
+constexpr std::uint8_t RedOf(TColorRef Color) noexcept { return std::uint8_t(Color & 0xFF); }
+constexpr std::uint8_t GreenOf(TColorRef Color) noexcept { return std::uint8_t((Color >> 8) & 0xFF); }
+constexpr std::uint8_t BlueOf(TColorRef Color) noexcept { return std::uint8_t((Color >> 16) & 0xFF); }
+
+struct TFontStyles
+{
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
+};
+
+// One attribute: a storage name, a display name, and what the editor draws. An empty colour means
+// "none": the editor's own text colour or background shows.
+class TSynHighlighterAttributes
+{
+public:
+    TSynHighlighterAttributes(std::string_view Name, std::string_view FriendlyName)
+        : FName(Name), FFriendlyName(FriendlyName)
+    {
+    }
+
+    const std::string& Name() const noexcept { return FName; }
+    const std::string& FriendlyName() const noexcept { return FFriendlyName; }
+
+    std::optional<TColorRef> Foreground;
+    std::optional<TColorRef> Background;
+    TFontStyles Style;
+
+private:
+    std::string FName;
+    std::string FFriendlyName;
+};
