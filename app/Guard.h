@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Qt does not let exceptions pass through its event loop. Every handler the loop calls is wrapped
+// here: a failure is shown in an error box and the program goes on.
+#pragma once
+
+#include "app/UCommon.h"
+
+#include <exception>
+#include <utility>
+
+// Runs Work; an exception it throws is shown with ShowErrorMessage and swallowed.
+template <class TWork>
+void RunGuarded(TWork&& Work)
+{
+    try {
+        std::forward<TWork>(Work)();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+// Wraps Work as a slot without arguments that runs it guarded.
+template <class TWork>
+auto Guarded(TWork Work)
+{
+    return [Work = std::move(Work)]() { RunGuarded(Work); };
+}

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+#include "app/MemoEditor.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace {
+
+constexpr int LineNumberMargin = 0;
+
+// The gutter font: Consolas where it is installed (Windows), else the system's fixed font.
+QFont GutterFont()
+{
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Consolas"))
+                     ? QFont(QStringLiteral("Consolas"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(13);
+    return font;
+}
+
+// Pairs completed as they are typed: brackets and quotation marks.
+QChar ClosingOf(QChar c)
+{
+    switch (c.unicode()) {
+    case '(': return u')';
+    case '[': return u']';
+    case '{': return u'}';
+    case '"': return u'"';
+    case '\'': return u'\'';
+    default: return QChar();
+    }
+}
+
+bool IsClosing(QChar c)
+{
+    return c == u')' || c == u']' || c == u'}' || c == u'"' || c == u'\'';
+}
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Files dragged onto the editor are not the editor's business: only text may be dropped in it.
+bool CarriesFilesOnly(const QMimeData* Data)
+{
+    return Data && Data->hasUrls() && !Data->hasText();
+}
+
+} // namespace
+
+TMemoEditor::TMemoEditor(QWidget* Parent) : QsciScintilla(Parent)
+{
+    setUtf8(true);
+    setEolMode(EolWindows);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+    // Keep a UTF-16 index per line so UTF-16 positions convert in constant time per line.
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+
+    setWrapMode(WrapWord);
+    setIndentationsUseTabs(false);
+    setTabWidth(4);
+    setTabIndents(true);
+    setBackspaceUnindents(true);
+    setAutoIndent(true);
+    setEdgeMode(EdgeNone);
+    setFolding(NoFoldStyle);
+    setBraceMatching(SloppyBraceMatch);
+    setFrameShape(QFrame::NoFrame);
+
+    // Margins: line numbers only; the mark and the folding margins stay hidden.
+    setMarginsFont(GutterFont());
+    setMarginType(LineNumberMargin, NumberMargin);
+    for (int margin = 1; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    SetShowLineNumbers(true);
+    connect(this, &QsciScintilla::linesChanged, this, &TMemoEditor::UpdateLineNumberWidth);
+
+    // Scroll bars only when needed; with word wrap there is nothing to scroll sideways.
+    SendScintilla(SCI_SETHSCROLLBAR, 0);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    setAcceptDrops(true);
+}
+
+void TMemoEditor::SetText(const QString& Value)
+{
+    setText(Value);
+    UpdateLineNumberWidth();
+}
+
+void TMemoEditor::ClearUndo()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void TMemoEditor::SetSelText(const QString& Value)
+{
+    if (isReadOnly())
+        return;
+    if (hasSelectedText())
+        replaceSelectedText(Value);
+    else
+        insert(Value);
+}
+
+int TMemoEditor::SelStart() const
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    return int(SendScintilla(SCI_COUNTCODEUNITS, 0L, start));
+}
+
+int TMemoEditor::SelLength() const
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    return int(SendScintilla(SCI_COUNTCODEUNITS, start, end));
+}
+
+long TMemoEditor::Position16ToBytes(long Position16) const
+{
+    return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0L, Position16);
+}
+
+void TMemoEditor::SetShowLineNumbers(bool Value)
+{
+    FShowLineNumbers = Value;
+    UpdateLineNumberWidth();
+}
+
+void TMemoEditor::UpdateLineNumberWidth()
+{
+    if (!FShowLineNumbers) {
+        setMarginWidth(LineNumberMargin, 0);
+        return;
+    }
+    // Room for the largest line number and one more digit, so the gutter rarely changes width.
+    const QString digits(QString::number(qMax(lines(), 1)).size() + 1, u'9');
+    setMarginWidth(LineNumberMargin, digits);
+}
+
+void TMemoEditor::keyPressEvent(QKeyEvent* Event)
+{
+    const QString typed = Event->text();
+    const bool plain = !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!isReadOnly() && plain && typed.size() == 1) {
+        if (SkipClosing(typed[0]) || CompletePair(typed[0])) {
+            Event->accept();
+            return;
+        }
+    }
+    if (EnhancedHomeEnd(Event)) {
+        Event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(Event);
+}
+
+// Typing a closing bracket or quote right before the same character, which the editor inserted as
+// the partner of an opening one, steps over it instead of doubling it.
+bool TMemoEditor::SkipClosing(QChar Typed)
+{
+    if (!IsClosing(Typed) || hasSelectedText())
+        return false;
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long next = SendScintilla(SCI_GETCHARAT, pos);
+    if (next != Typed.unicode())
+        return false;
+    SendScintilla(SCI_GOTOPOS, pos + 1);
+    return true;
+}
+
+// Typing an opening bracket or quote inserts its partner after the caret, or surrounds the
+// selection with the pair. The partner is left out where it would get in the way: before a word
+// character, and for quotes after one (an apostrophe inside a word).
+bool TMemoEditor::CompletePair(QChar Typed)
+{
+    const QChar closing = ClosingOf(Typed);
+    if (closing.isNull())
+        return false;
+    if (hasSelectedText()) {
+        const QString selected = selectedText();
+        beginUndoAction();
+        replaceSelectedText(QString(Typed) + selected + closing);
+        endUndoAction();
+        return true;
+    }
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const QChar next = pos < length ? QChar(char16_t(SendScintilla(SCI_GETCHARAT, pos) & 0xFF)) : QChar(u' ');
+    if (next.unicode() < 0x80 && IsWordChar(next))
+        return false;
+    if (Typed == closing && pos > 0) {
+        const long before = SendScintilla(SCI_POSITIONBEFORE, pos);
+        const QString previous = text(int(before), int(pos));
+        if (!previous.isEmpty() && IsWordChar(previous.back()))
+            return false;
+    }
+    beginUndoAction();
+    insert(QString(Typed) + closing);
+    SendScintilla(SCI_GOTOPOS, pos + 1);
+    endUndoAction();
+    return true;
+}
+
+// Home and End go first to the first and the last non-blank character of the line, and to the
+// very start or end when the caret is already there.
+bool TMemoEditor::EnhancedHomeEnd(QKeyEvent* Event)
+{
+    const auto modifiers = Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool extend = modifiers == Qt::ShiftModifier;
+    if (modifiers != Qt::NoModifier && !extend)
+        return false;
+    if (Event->key() == Qt::Key_Home) {
+        SendScintilla(extend ? SCI_VCHOMEWRAPEXTEND : SCI_VCHOMEWRAP);
+        return true;
+    }
+    if (Event->key() != Qt::Key_End)
+        return false;
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    long lastText = lineEnd;
+    while (lastText > lineStart) {
+        const long c = SendScintilla(SCI_GETCHARAT, lastText - 1);
+        if (c != ' ' && c != '\t')
+            break;
+        --lastText;
+    }
+    const long target = (pos == lastText || lastText == lineStart) ? lineEnd : lastText;
+    if (extend)
+        SendScintilla(SCI_SETCURRENTPOS, target);
+    else
+        SendScintilla(SCI_GOTOPOS, target);
+    SendScintilla(SCI_CHOOSECARETX);
+    return true;
+}
+
+void TMemoEditor::keyReleaseEvent(QKeyEvent* Event)
+{
+    QsciScintilla::keyReleaseEvent(Event);
+    emit KeyUp();
+}
+
+void TMemoEditor::mouseReleaseEvent(QMouseEvent* Event)
+{
+    QsciScintilla::mouseReleaseEvent(Event);
+    emit MouseUp();
+}
+
+void TMemoEditor::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (CarriesFilesOnly(Event->mimeData())) {
+        Event->ignore();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(Event);
+}
+
+void TMemoEditor::dragMoveEvent(QDragMoveEvent* Event)
+{
+    if (CarriesFilesOnly(Event->mimeData())) {
+        Event->ignore();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(Event);
+}
+
+void TMemoEditor::dropEvent(QDropEvent* Event)
+{
+    if (CarriesFilesOnly(Event->mimeData())) {
+        Event->ignore();
+        return;
+    }
+    QsciScintilla::dropEvent(Event);
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// The memo editor: QScintilla with the fixed settings of the main window, and the operations the
+// window uses in the editor's own terms. Text is UTF-16 (QString) and line breaks are CR LF;
+// positions handed in or out (SelStart, SelLength) count UTF-16 code units, each line break two.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+class TMemoEditor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    explicit TMemoEditor(QWidget* Parent);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& Value);
+    bool Modified() const { return isModified(); }
+    void SetModified(bool Value) { setModified(Value); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool Value) { setReadOnly(Value); }
+    void ClearUndo();
+    bool CanUndo() const { return isUndoAvailable(); }
+    bool CanRedo() const { return isRedoAvailable(); }
+    void Undo() { undo(); }
+    void Redo() { redo(); }
+    void CutToClipboard() { cut(); }
+    void CopyToClipboard() { copy(); }
+    void PasteFromClipboard() { paste(); }
+    void SelectAll() { selectAll(true); }
+    // Replaces the selection with Value (inserts at the caret when nothing is selected).
+    void SetSelText(const QString& Value);
+    int SelStart() const;
+    int SelLength() const;
+    bool SelAvail() const { return hasSelectedText(); }
+
+    // Line numbers in the gutter, with a width that fits the line count.
+    void SetShowLineNumbers(bool Value);
+
+signals:
+    // Raised when a key or a mouse button is released in the editor.
+    void KeyUp();
+    void MouseUp();
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    void UpdateLineNumberWidth();
+    bool CompletePair(QChar Typed);
+    bool SkipClosing(QChar Typed);
+    bool EnhancedHomeEnd(QKeyEvent* Event);
+    long Position16ToBytes(long Position16) const;
+
+    bool FShowLineNumbers = false;
+};

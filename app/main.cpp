@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Program entry: the main window, then the settings and memo information dialogs, then the event
+// loop. The main window is destroyed before the program ends, which runs its end sequence; so do
+// a close by the system (SIGTERM, SIGINT, SIGHUP) and the end of the desktop session.
+#include "app/FMain.h"
+#include "app/FMemo.h"
+#include "app/Platform.h"
+#include "app/UCommon.h"
+#include "settings/FSettings.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("JQW"));
+    QApplication::setApplicationName(QStringLiteral("Velumora"));
+
+    std::unique_ptr<TfrmMain> frmMain;
+    try {
+        frmMain = std::make_unique<TfrmMain>();
+    } catch (const EStartAborted&) {
+        return 1;
+    } catch (const std::exception& e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    auto frmSettings = std::make_unique<TfrmSettings>(frmMain.get());
+    auto frmMemo = std::make_unique<TfrmMemo>(frmMain.get());
+
+    InstallEndRequestHandler([] { QCoreApplication::quit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, frmMain.get(),
+                     [&frmMain](QSessionManager&) { frmMain->SaveForSessionEnd(); });
+
+    frmMain->show();
+    const int result = QApplication::exec();
+    frmMemo.reset();
+    frmSettings.reset();
+    frmMain.reset();
+    return result;
+}

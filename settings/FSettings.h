@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// The settings dialog.
+#pragma once
+
+#include <QDialog>
+
+class TfrmSettings : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSettings(QWidget* Parent = nullptr);
+};

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// A main window started on a settings folder of its own, with scripted dialogs, and direct access
+// to its files through separate SQLite connections.
+#pragma once
+
+#include "app/FMain.h"
+#include "app/MemoEditor.h"
+#include "app/TitleListBox.h"
+#include "storage/MDocument.h"
+#include "storage/MSchema.h"
+#include "storage/MSettings.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+struct TSeedMemo
+{
+    QString Title;
+    QString Content;
+    bool ReadOnly = false;
+};
+
+class TMainWindowTest : public ::testing::Test
+{
+public:
+    // The first column of the first row, or "<none>" when there is no row.
+    static QString Query(const QString& File, const QString& Sql);
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Home.isValid());
+        FOldHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", Home.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        qputenv("XDG_CONFIG_HOME", FOldHome);
+    }
+
+    QString SettingsFolder() const { return Home.path() + QStringLiteral("/JQW/Velumora"); }
+    QString SettingsFile() const { return SettingsFolder() + QStringLiteral("/settings.db"); }
+    QString MemoFile() const { return SettingsFolder() + QStringLiteral("/memo.db"); }
+
+    void Start()
+    {
+        Window = std::make_unique<TfrmMain>();
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+    void End() { Window.reset(); }
+
+    // Replaces the editor's text as typing would: modified, and undoable.
+    void TypeOver(const QString& Text) const
+    {
+        Editor()->selectAll(true);
+        Editor()->replaceSelectedText(Text);
+    }
+    // A key pressed in the title list, and the switch it causes.
+    void PressInList(Qt::Key Key) const
+    {
+        QTest::keyClick(List(), Key);
+        QCoreApplication::processEvents();
+    }
+
+    TMemoEditor* Editor() const { return Window->findChild<TMemoEditor*>(QStringLiteral("edtMain")); }
+    TTitleListBox* List() const { return Window->findChild<TTitleListBox*>(QStringLiteral("lsbTitle")); }
+    QAction* Action(const char* Name) const { return Window->findChild<QAction*>(QLatin1String(Name)); }
+
+    // Memos stored before the start, the first with the highest sort order (the top row).
+    void Seed(const std::vector<TSeedMemo>& Memos)
+    {
+        QDir().mkpath(SettingsFolder());
+        Exec(MemoFile(), TDocument::GetSqlForCreateTable());
+        Exec(MemoFile(), TDocument::GetSqlForCreateTable2());
+        Exec(MemoFile(), TSchemata::GetSqlForCreateTable());
+        int sortOrder = int(Memos.size());
+        for (const auto& memo : Memos) {
+            Exec(MemoFile(), QStringLiteral("INSERT INTO documents(title, sort_order, read_only) VALUES('%1', %2, %3);"
+                                            "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), '%4');")
+                                 .arg(memo.Title).arg(sortOrder--).arg(memo.ReadOnly ? 1 : 0).arg(memo.Content));
+        }
+    }
+
+    // Runs statements on a file with a connection of the test's own.
+    static void Exec(const QString& File, const QString& Sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File.toUtf8().constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, Sql.toUtf8().constData(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << Sql.toStdString();
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    QString Setting(const QString& Key) const;
+    QString StoredContent(int Id) const;
+
+    QTemporaryDir Home;
+    TScriptedDialogs Script;
+    std::unique_ptr<TfrmMain> Window;
+
+private:
+    QByteArray FOldHome;
+};
+
+inline QString TMainWindowTest::Query(const QString& File, const QString& Sql)
+{
+    {
+        sqlite3* db = nullptr;
+        QString result = QStringLiteral("<none>");
+        if (sqlite3_open_v2(File.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return QStringLiteral("<no file>");
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, Sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return result;
+    }
+}
+
+inline QString TMainWindowTest::Setting(const QString& Key) const
+{
+    return Query(SettingsFile(), QStringLiteral("SELECT value FROM settings WHERE key = '%1'").arg(Key));
+}
+
+inline QString TMainWindowTest::StoredContent(int Id) const
+{
+    return Query(MemoFile(), QStringLiteral("SELECT content FROM contents WHERE id = %1").arg(Id));
+}

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: MIT
+// The main window's start and end, the current memo and the write-back.
+#include "MainWindowFixture.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The statements a connection runs, in order, as SQLite expands them.
+struct TStatementTrace
+{
+    QStringList Statements;
+
+    void Attach(TSqlConnection* Connection)
+    {
+        sqlite3_trace_v2(Connection->Handle(), SQLITE_TRACE_STMT, &TStatementTrace::OnStatement, this);
+    }
+    static int OnStatement(unsigned, void* Context, void* Statement, void*)
+    {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(Statement));
+        static_cast<TStatementTrace*>(Context)->Statements.append(QString::fromUtf8(sql ? sql : ""));
+        sqlite3_free(sql);
+        return 0;
+    }
+    // Index of the first statement containing Needle, -1 when none.
+    int IndexOf(const QString& Needle) const
+    {
+        for (int i = 0; i < Statements.size(); ++i)
+            if (Statements[i].contains(Needle))
+                return i;
+        return -1;
+    }
+};
+
+QString StoredTableSql(const QString& File, const QString& Table)
+{
+    return TMainWindowTest::Query(File, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(Table));
+}
+
+// SQLite keeps a table's statement without "IF NOT EXISTS" and without the final semicolon.
+QString AsStored(QString Statement)
+{
+    Statement.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "));
+    if (Statement.endsWith(u';'))
+        Statement.chop(1);
+    return Statement;
+}
+
+} // namespace
+
+TEST_F(TMainWindowTest, FirstStartCreatesBothFilesWithOneMemoTitledWithTheStartTime)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    Start();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    ASSERT_TRUE(QFileInfo(SettingsFile()).isFile());
+    ASSERT_TRUE(QFileInfo(MemoFile()).isFile());
+    EXPECT_EQ(StoredTableSql(SettingsFile(), QStringLiteral("settings")), AsStored(TSettings::GetSqlForCreateTable()));
+    EXPECT_EQ(StoredTableSql(MemoFile(), QStringLiteral("documents")), AsStored(TDocument::GetSqlForCreateTable()));
+    EXPECT_EQ(StoredTableSql(MemoFile(), QStringLiteral("contents")), AsStored(TDocument::GetSqlForCreateTable2()));
+    EXPECT_EQ(StoredTableSql(MemoFile(), QStringLiteral("settings")), AsStored(TSchemata::GetSqlForCreateTable()));
+
+    ASSERT_EQ(Window->DocumentList().size(), 1u);
+    const QString title = Window->DocumentList().front()->Title();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(title).hasMatch()) << title.toStdString();
+    const QDateTime titled = QDateTime::fromString(title, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(titled >= before.addMSecs(-before.time().msec()) && titled <= after) << title.toStdString();
+    EXPECT_EQ(Window->EditingDocument(), Window->DocumentList().front().get());
+    EXPECT_EQ(List()->ItemIndex(), 0);
+    EXPECT_EQ(Editor()->Text(), QString());
+    EXPECT_EQ(Window->windowTitle(), title + QStringLiteral(" - ヴェルモラ"));
+
+    End();
+    EXPECT_EQ(Query(MemoFile(), QStringLiteral("SELECT count(*) FROM documents")), QStringLiteral("1"));
+    EXPECT_EQ(Query(MemoFile(), QStringLiteral("SELECT title FROM documents")), title);
+    EXPECT_EQ(Query(MemoFile(), QStringLiteral("SELECT value FROM settings WHERE key = 'DataVersion'")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("MemoFolder")), SettingsFolder());
+    EXPECT_EQ(Setting(QStringLiteral("DataVersion")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("LastEditId")), QStringLiteral("1"));
+    for (const char* key : {"FormMainHeight", "FormMainLeft", "FormMainTop", "FormMainWidth", "TitleListWidth"})
+        EXPECT_NE(Setting(QLatin1String(key)), QStringLiteral("<none>")) << key;
+    EXPECT_EQ(Query(SettingsFile(), QStringLiteral("SELECT count(*) FROM settings")), QStringLiteral("8"));
+    EXPECT_TRUE(Script.Messages(TMsgDlgType::mtError).isEmpty());
+}
+
+TEST_F(TMainWindowTest, StartSelectsTheMemoEditedLastElseTheTopRow)
+{
+    struct TCase { const char* Name; const char* LastEditId; int Row; };
+    const TCase cases[] = {
+        {"the stored id", "2", 1},
+        {"an id that no longer exists", "99", 0},
+        {"no id stored", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Home.path()).removeRecursively();
+        QDir().mkpath(Home.path());
+        Seed({{QStringLiteral("top"), QStringLiteral("one")}, {QStringLiteral("second"), QStringLiteral("two")}});
+        if (c.LastEditId) {
+            Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
+            Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES('LastEditId', '%1')").arg(QLatin1String(c.LastEditId)));
+        }
+        Start();
+        EXPECT_EQ(List()->ItemIndex(), c.Row);
+        EXPECT_EQ(Editor()->Text(), c.Row == 0 ? QStringLiteral("one") : QStringLiteral("two"));
+        End();
+    }
+}
+
+TEST_F(TMainWindowTest, SwitchingWritesBackAndShowsTheNextMemoFresh)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("first")}, {QStringLiteral("b"), QStringLiteral("second"), true}});
+    Start();
+    Editor()->setFocus();
+    TypeOver(QStringLiteral("first, edited"));
+    ASSERT_TRUE(Editor()->Modified());
+    ASSERT_TRUE(Editor()->CanUndo());
+
+    PressInList(Qt::Key_Down);
+
+    EXPECT_EQ(StoredContent(1), QStringLiteral("first, edited"));
+    EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("b"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("second"));
+    EXPECT_FALSE(Editor()->Modified());
+    EXPECT_FALSE(Editor()->CanUndo());
+    EXPECT_TRUE(Editor()->ReadOnly());
+    EXPECT_FALSE(Action("actUndo")->isEnabled());
+    EXPECT_FALSE(Action("actRedo")->isEnabled());
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("b - ヴェルモラ"));
+
+    PressInList(Qt::Key_Up);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("first, edited"));
+    EXPECT_FALSE(Editor()->ReadOnly());
+}
+
+TEST_F(TMainWindowTest, SelectingTheCurrentMemoAgainChangesNothing)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("first")}, {QStringLiteral("b"), QStringLiteral("second")}});
+    Start();
+    TypeOver(QStringLiteral("typed"));
+    const QRect row = List()->visualRect(List()->model()->index(0, 0));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(StoredContent(1), QStringLiteral("first")) << "no write-back";
+    EXPECT_TRUE(Editor()->Modified());
+    EXPECT_TRUE(Editor()->CanUndo()) << "the undo history remains";
+}
+
+TEST_F(TMainWindowTest, EveryWriteBackRestartsTheSixtySecondPeriod)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("x")}});
+    Start();
+    auto* timer = Window->findChild<QTimer*>(QStringLiteral("timAutoSave"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000) << "the first switch of the start set the period";
+
+    TypeOver(QStringLiteral("tick"));
+    timer->setInterval(5);
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    EXPECT_EQ(StoredContent(1), QStringLiteral("tick"));
+    EXPECT_FALSE(Editor()->Modified());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000);
+}
+
+TEST_F(TMainWindowTest, CaptionShowsPercentSignsOfATitleUnchanged)
+{
+    Start();
+    for (const QString& title : {QStringLiteral("100% %s %d %1"), QStringLiteral("[*] mark"), QStringLiteral("<b>bold</b>")}) {
+        Window->SetTitleCaption(title);
+        EXPECT_EQ(Window->windowTitle().replace(QStringLiteral("[[*]]"), QStringLiteral("[*]")),
+                  title + QStringLiteral(" - ヴェルモラ"));
+        EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), title);
+    }
+}
+
+TEST_F(TMainWindowTest, EndWritesTheEditBeforeTheLastMemoAndGeometryThenClosesSettingsThenMemos)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("x")}});
+    Start();
+    TStatementTrace memoTrace, settingsTrace;
+    memoTrace.Attach(MemoConnection);
+    settingsTrace.Attach(SettingsConnection);
+    Window->move(40, 50);
+    Window->resize(700, 500);
+    Window->findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({150, 542});
+    TypeOver(QStringLiteral("last words"));
+    const QRect outer = Window->frameGeometry();
+
+    End();
+
+    EXPECT_EQ(StoredContent(1), QStringLiteral("last words"));
+    ASSERT_GE(memoTrace.IndexOf(QStringLiteral("UPDATE contents")), 0);
+    QStringList order;
+    for (const char* key : {"'LastEditId'", "'FormMainHeight'", "'FormMainLeft'", "'FormMainTop'", "'FormMainWidth'", "'TitleListWidth'"})
+        order.append(QString::number(settingsTrace.IndexOf(QLatin1String(key))));
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1].toInt(), order[i].toInt()) << order.join(u',').toStdString();
+    EXPECT_EQ(Setting(QStringLiteral("FormMainLeft")), QString::number(outer.x()));
+    EXPECT_EQ(Setting(QStringLiteral("FormMainTop")), QString::number(outer.y()));
+    EXPECT_EQ(Setting(QStringLiteral("FormMainWidth")), QString::number(outer.width())) << "the outer size";
+    EXPECT_EQ(Setting(QStringLiteral("FormMainHeight")), QString::number(outer.height()));
+    EXPECT_EQ(Setting(QStringLiteral("TitleListWidth")), QStringLiteral("150"));
+    EXPECT_EQ(SettingsConnection, nullptr);
+    EXPECT_EQ(MemoConnection, nullptr);
+}
+
+TEST_F(TMainWindowTest, AFailedWriteBackAtTheEndSkipsTheRestOfGroupAButStillClosesTheMemoFile)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("x")}});
+    Start();
+    TypeOver(QStringLiteral("unsaved"));
+    Exec(MemoFile(), QStringLiteral("DELETE FROM documents"));
+
+    End();
+
+    const QStringList errors = Script.Messages(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.front(), QStringLiteral("Document not found. [1]"));
+    EXPECT_EQ(Setting(QStringLiteral("LastEditId")), QStringLiteral("<none>"));
+    EXPECT_EQ(Setting(QStringLiteral("FormMainHeight")), QStringLiteral("<none>"));
+    EXPECT_EQ(MemoConnection, nullptr);
+}
+
+TEST_F(TMainWindowTest, RestoresTheStoredGeometryAndListWidth)
+{
+    QDir().mkpath(SettingsFolder());
+    Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
+    Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES ('FormMainHeight','480'),"
+                                        "('FormMainLeft','25'),('FormMainTop','30'),('FormMainWidth','900'),('TitleListWidth','260')"));
+    Start();
+    EXPECT_EQ(Window->frameGeometry(), QRect(25, 30, 900, 480)) << "the stored numbers are the outer bounds";
+    EXPECT_EQ(List()->width(), 260);
+}
+
+TEST_F(TMainWindowTest, AMemoFolderThatCannotBeOpenedIsReportedAndTheUserMayChooseAnother)
+{
+    const QString missing = Home.path() + QStringLiteral("/no such folder");
+    QDir().mkpath(SettingsFolder());
+    Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
+    Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES('MemoFolder', '%1')").arg(missing));
+
+    // Declined: the start ends, nothing is created in the missing folder.
+    Script.MessageAnswers = {TModalResult::mrNo};
+    EXPECT_THROW(Start(), EStartAborted);
+    ASSERT_EQ(Script.Messages(TMsgDlgType::mtError).size(), 1);
+    EXPECT_TRUE(Script.Messages(TMsgDlgType::mtError).front().contains(QDir::toNativeSeparators(missing + QStringLiteral("/memo.db"))));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(SettingsConnection, nullptr);
+    EXPECT_EQ(MemoConnection, nullptr);
+
+    // Accepted: the chosen folder is used and stored.
+    const QString chosen = Home.path() + QStringLiteral("/memos");
+    QDir().mkpath(chosen);
+    Script.MessageAnswers = {TModalResult::mrYes};
+    Script.FolderAnswers = {chosen};
+    Start();
+    EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/memo.db")).isFile());
+    EXPECT_EQ(Window->DocumentList().size(), 1u);
+    End();
+    EXPECT_EQ(Setting(QStringLiteral("MemoFolder")), chosen);
+}
+
+TEST_F(TMainWindowTest, AMemoWhoseTextCannotBeLoadedIsNotShownWithAnotherMemosText)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("text of a")}, {QStringLiteral("b"), QStringLiteral("text of b")}});
+    Exec(MemoFile(), QStringLiteral("DELETE FROM contents WHERE id = 2"));
+    Start();
+    TypeOver(QStringLiteral("a, edited"));
+
+    PressInList(Qt::Key_Down);
+
+    ASSERT_EQ(Script.Messages(TMsgDlgType::mtError), QStringList{QStringLiteral("Cannot be found content. [2]")});
+    EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("a")) << "stays on the previous memo";
+    EXPECT_EQ(List()->ItemIndex(), 0);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("a, edited"));
+    EXPECT_EQ(StoredContent(1), QStringLiteral("a, edited")) << "written back before the failed load";
+    EXPECT_EQ(StoredContent(2), QStringLiteral("<none>"));
+}
+
+TEST_F(TMainWindowTest, AMemoWhoseTextCannotBeLoadedAtTheStartIsShownEmptyAndReadOnly)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("text of a")}});
+    Exec(MemoFile(), QStringLiteral("DELETE FROM contents"));
+    Start();
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtError), QStringList{QStringLiteral("Cannot be found content. [1]")});
+    EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("a"));
+    EXPECT_EQ(Editor()->Text(), QString());
+    EXPECT_TRUE(Editor()->ReadOnly());
+    EXPECT_FALSE(Action("actPaste")->isEnabled());
+    End();
+    EXPECT_EQ(StoredContent(1), QStringLiteral("<none>")) << "nothing was written under the memo";
+}

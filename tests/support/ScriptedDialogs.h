@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Dialogs answered by script: each question is recorded, and answered from a queue filled by the
+// test. A question the test did not expect fails the test and is answered with Cancel.
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+struct TAskedQuestion
+{
+    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour"
+    QString Text;
+    TMsgDlgType Type = TMsgDlgType::mtCustom;
+};
+
+class TScriptedDialogs : public TDialogs
+{
+public:
+    TScriptedDialogs() { FPrevious = SetDialogs(this); }
+    ~TScriptedDialogs() override { SetDialogs(FPrevious); }
+
+    std::vector<TAskedQuestion> Asked;
+    std::deque<TModalResult> MessageAnswers;
+    std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
+
+    // Message boxes with only OK need no scripted answer.
+    TModalResult MessageDlg(QWidget*, const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) override
+    {
+        Asked.push_back({QStringLiteral("message"), Text, Type});
+        if (Buttons == mbOK)
+            return TModalResult::mrOk;
+        if (MessageAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << Text.toStdString();
+            return TModalResult::mrCancel;
+        }
+        const TModalResult answer = MessageAnswers.front();
+        MessageAnswers.pop_front();
+        return answer;
+    }
+    void MessageBeep(TMsgDlgType Type) override { Asked.push_back({QStringLiteral("beep"), QString(), Type}); }
+    bool InputQuery(QWidget*, const QString&, const QString& Prompt, QString&) override
+    {
+        ADD_FAILURE() << "unexpected input box: " << Prompt.toStdString();
+        return false;
+    }
+    bool SelectDirectory(QWidget*, const QString& Caption, QString& Directory) override
+    {
+        Asked.push_back({QStringLiteral("folder"), Caption});
+        if (FolderAnswers.empty() || FolderAnswers.front().isEmpty()) {
+            if (!FolderAnswers.empty())
+                FolderAnswers.pop_front();
+            return false;
+        }
+        Directory = FolderAnswers.front();
+        FolderAnswers.pop_front();
+        return true;
+    }
+    bool OpenFiles(QWidget*, const QString& Caption, const QString&, QStringList&) override
+    {
+        ADD_FAILURE() << "unexpected file dialog: " << Caption.toStdString();
+        return false;
+    }
+    bool ChooseFont(QWidget*, QFont&) override
+    {
+        ADD_FAILURE() << "unexpected font dialog";
+        return false;
+    }
+    bool ChooseColor(QWidget*, QColor&) override
+    {
+        ADD_FAILURE() << "unexpected colour dialog";
+        return false;
+    }
+
+    // The texts of the message boxes of a kind shown so far.
+    QStringList Messages(TMsgDlgType Type) const
+    {
+        QStringList texts;
+        for (const auto& q : Asked)
+            if (q.Kind == QLatin1String("message") && q.Type == Type)
+                texts.append(q.Text);
+        return texts;
+    }
+
+private:
+    TDialogs* FPrevious = nullptr;
+};
