@@ -254,14 +254,13 @@ bool TSynMarkdownSyn::ScanEmphasis()
         FTokenID = tkEmphasis;
         FRun = FMatch.GroupEnd(0);
         return true;
-    case TMatchResult::NoMatch: {
+    case TMatchResult::NoMatch:
+    case TMatchResult::Abandoned: {
         const std::size_t Break = NextLineBreak(T + Run + 1);
         for (std::size_t n = Run; n <= 3; ++n)
             FUnderscoreDeadUntil[n] = std::max(FUnderscoreDeadUntil[n], Break);
         return false;
     }
-    case TMatchResult::Abandoned:
-        return false;
     }
     return false;
 }
@@ -302,9 +301,8 @@ bool TSynMarkdownSyn::ScanWikiLink()
         FRun = FMatch.GroupEnd(0);
         return true;
     case TMatchResult::NoMatch:
-        FWikiDeadUntil = NextLineBreak(T + 2);
-        return false;
     case TMatchResult::Abandoned:
+        FWikiDeadUntil = NextLineBreak(T + 2);
         return false;
     }
     return false;

@@ -71,7 +71,8 @@ public:
     static constexpr std::string_view GetFriendlyLanguageName() noexcept { return "Markdown"; }
     // The bracket pairs the editor's bracket matching should know.
     static constexpr std::string_view Brackets = "<>()[]{}";
-    // The work one pattern may spend on one attempt before it counts as not matching.
+    // The work one pattern may spend on one attempt before it counts as not matching: about one
+    // unit per character scanned, a few milliseconds at most.
     static constexpr std::uint32_t MatchLimit = 1'000'000;
 
     void ResetRange() noexcept { FRange = {}; }
@@ -158,7 +159,9 @@ private:
     // Where attempts that must fail are skipped. An attempt of the underscore emphasis with N
     // underscores, or of the wiki link, that found no closing proves that no later attempt can
     // find one before the next line break inside the line; these remember that line break, so a
-    // line of thousands of unclosed markers costs linear time, not quadratic.
+    // line of thousands of unclosed markers costs linear time, not quadratic. An attempt that hit
+    // the match limit counts as one that found nothing, so a line of millions of characters is not
+    // searched to its end again and again.
     std::array<std::size_t, 4> FUnderscoreDeadUntil{};
     std::size_t FWikiDeadUntil = 0;
 };
