@@ -213,8 +213,9 @@ TEST_P(HostileLineTest, TokensTileTheLine)
         ASSERT_EQ(t.Start, Next);
         ASSERT_GT(t.Length, 0u);
         Next = t.Start + t.Length;
-        if (Case.AllKind)
+        if (Case.AllKind) {
             ASSERT_EQ(TokenKindName(t.Kind), Case.AllKind) << "at " << t.Start;
+        }
     }
     EXPECT_EQ(Next, Case.Line.size());
     EXPECT_EQ(After, TRangeInfo{});
