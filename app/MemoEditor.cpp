@@ -15,7 +15,8 @@ QFont GutterFont()
     QFont font = QFontDatabase::families().contains(QStringLiteral("Consolas"))
                      ? QFont(QStringLiteral("Consolas"))
                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
+    // QScintilla takes a font's size in points only: 13 pixels at 96 dpi.
+    font.setPointSizeF(13 * 72.0 / 96);
     return font;
 }
 

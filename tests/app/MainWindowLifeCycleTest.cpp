@@ -300,3 +300,18 @@ TEST_F(TMainWindowTest, AMemoWhoseTextCannotBeLoadedAtTheStartIsShownEmptyAndRea
     End();
     EXPECT_EQ(StoredContent(1), QStringLiteral("<none>")) << "nothing was written under the memo";
 }
+
+TEST_F(TMainWindowTest, TheGutterShowsLineNumbersOnlyWhenSwitchedOn)
+{
+    for (const char* stored : {"-1", "0"}) {
+        SCOPED_TRACE(stored);
+        QDir(Home.path()).removeRecursively();
+        QDir().mkpath(SettingsFolder());
+        Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
+        Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES('ShowLineNumber', '%1')").arg(QLatin1String(stored)));
+        Start();
+        // Wide enough for two digits of the gutter font at least.
+        EXPECT_EQ(Editor()->marginWidth(0) > 10, QLatin1String(stored) == QLatin1String("-1")) << Editor()->marginWidth(0);
+        End();
+    }
+}

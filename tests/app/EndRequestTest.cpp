@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// Ending the program by a signal of the system runs the end sequence, so nothing typed is lost.
+#include "MainWindowFixture.h"
+
+#include "app/Platform.h"
+
+#include <QTimer>
+
+#ifndef _WIN32
+#include <csignal>
+
+TEST_F(TMainWindowTest, ATerminationSignalEndsTheProgramTheOrdinaryWaySoTypedTextIsStored)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("before")}});
+    Start();
+    TypeOver(QStringLiteral("typed just before the signal"));
+
+    // As the program does: the signal quits the event loop, then the window is destroyed.
+    InstallEndRequestHandler([] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(2); }); // a safety net, never reached
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    End();
+
+    EXPECT_EQ(StoredContent(1), QStringLiteral("typed just before the signal"));
+    EXPECT_NE(Setting(QStringLiteral("LastEditId")), QStringLiteral("<none>"));
+}
+#endif
