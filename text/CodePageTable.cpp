@@ -27,9 +27,11 @@ constexpr std::uint32_t Entry(std::uint32_t kind, std::uint32_t value = 0)
 constexpr std::ptrdiff_t MaxCharBytes = 3;
 constexpr int MaxCharUnits = 8;
 
+// A character that text in this code page practically never holds: the substitute, a C1 control
+// or a private-use character.
 bool IsMisfit(char16_t unit)
 {
-    return unit == 0xFFFD || (unit >= 0xE000 && unit <= 0xF8FF);
+    return unit == 0xFFFD || (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF);
 }
 
 // What ICU makes of a few bytes decoded from the initial state.

@@ -28,8 +28,8 @@ public:
     // Decodes all of bytes into writer, putting CR LF for every line break of the input.
     void Decode(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer) const;
 
-    // Counts the characters of bytes that decode to U+FFFD or to a private-use character: bytes
-    // that do not fit this code page. Stops counting once the count exceeds limit.
+    // Counts the characters of bytes that decode to U+FFFD, a C1 control or a private-use
+    // character: bytes that do not fit this code page. Stops counting once the count exceeds limit.
     std::size_t CountMisfits(std::span<const std::uint8_t> bytes, std::size_t limit) const;
 
 private:

@@ -27,6 +27,11 @@ struct TDetectRow
     std::int32_t Expected;
 };
 
+void PrintTo(const TDetectRow& row, std::ostream* out)
+{
+    *out << row.Name;
+}
+
 const TDetectRow DetectRows[] = {
     {"empty buffer", "", NotText},
 

@@ -21,6 +21,11 @@ struct TLoadRow
     std::optional<std::u16string> Expected; // none: the load fails with the invalid-sequence message
 };
 
+void PrintTo(const TLoadRow& row, std::ostream* out)
+{
+    *out << row.Name;
+}
+
 std::u16string Times(std::u16string_view text, std::size_t count)
 {
     std::u16string result;
