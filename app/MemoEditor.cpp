@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -44,9 +45,13 @@ bool IsWordChar(QChar c)
 }
 
 // Files dragged onto the editor are not the editor's business: only text may be dropped in it.
+// (A link dragged from a browser is a URL too, but not a local file: it is taken as text.)
 bool CarriesFilesOnly(const QMimeData* Data)
 {
-    return Data && Data->hasUrls() && !Data->hasText();
+    if (!Data || !Data->hasUrls())
+        return false;
+    const QList<QUrl> urls = Data->urls();
+    return std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// The editor's own behaviour: CR LF line ends, UTF-16 positions, pairs completed while typing,
+// Home and End, indentation, and files dropped onto it.
+#include "app/MemoEditor.h"
+
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TTypingCase
+{
+    const char* Name;
+    const char16_t* Before;  // "|" marks the caret, "[...]" a selection
+    const char* Keys;        // typed text
+    const char16_t* After;   // "|" marks the caret
+};
+
+// Loads Text into the editor, putting the caret at "|" or selecting "[...]".
+void Load(TMemoEditor& Editor, QString Text)
+{
+    const int open = int(Text.indexOf(u'['));
+    if (open >= 0) {
+        const int close = int(Text.indexOf(u']'));
+        Text.remove(close, 1);
+        Text.remove(open, 1);
+        Editor.SetText(Text);
+        Editor.setSelection(0, open, 0, close - 1);
+        return;
+    }
+    const int caret = int(Text.indexOf(u'|'));
+    Text.remove(caret, 1);
+    Editor.SetText(Text);
+    Editor.setCursorPosition(0, caret);
+}
+
+QString WithCaret(const TMemoEditor& Editor)
+{
+    int line = 0, index = 0;
+    Editor.getCursorPosition(&line, &index);
+    QString text = Editor.Text();
+    return text.insert(index, u'|');
+}
+
+class TMemoEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Editor.resize(400, 300);
+        Editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+        Editor.setFocus();
+    }
+    TMemoEditor Editor{nullptr};
+};
+
+} // namespace
+
+TEST_F(TMemoEditorTest, OpeningBracketsAndQuotesAreCompletedOrSurroundTheSelection)
+{
+    const TTypingCase cases[] = {
+        {"nominal: bracket pair", u"a|", "(", u"a(|)"},
+        {"nominal: square and curly", u"|", "[{", u"[{|}]"},
+        {"nominal: typing the partner steps over it", u"|", "(x)", u"(x)|"},
+        {"nominal: quotes", u"say |", "\"hi\"", u"say \"hi\"|"},
+        {"nominal: surrounds the selection", u"a [word] b", "(", u"a (word)| b"},
+        {"robustness: no partner before a word character", u"|word", "(", u"(|word"},
+        {"robustness: an apostrophe inside a word is not paired", u"don|", "'t", u"don't|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(Editor, QString::fromUtf16(c.Before));
+        QTest::keyClicks(&Editor, QLatin1String(c.Keys));
+        EXPECT_EQ(WithCaret(Editor), QString::fromUtf16(c.After));
+    }
+}
+
+TEST_F(TMemoEditorTest, OneUndoTakesBackACompletedPair)
+{
+    Load(Editor, QStringLiteral("a|"));
+    Editor.ClearUndo();
+    QTest::keyClicks(&Editor, QStringLiteral("("));
+    Editor.Undo();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("a"));
+}
+
+TEST_F(TMemoEditorTest, HomeAndEndStopAtTheFirstAndLastNonBlankFirst)
+{
+    Load(Editor, QStringLiteral("    text  |"));
+    QTest::keyClick(&Editor, Qt::Key_End);
+    EXPECT_EQ(WithCaret(Editor), QStringLiteral("    text|  ")) << "from the very end, back to the last non-blank";
+    Editor.setCursorPosition(0, 5);
+    QTest::keyClick(&Editor, Qt::Key_End);
+    EXPECT_EQ(WithCaret(Editor), QStringLiteral("    text|  "));
+    QTest::keyClick(&Editor, Qt::Key_End);
+    EXPECT_EQ(WithCaret(Editor), QStringLiteral("    text  |"));
+    QTest::keyClick(&Editor, Qt::Key_Home);
+    EXPECT_EQ(WithCaret(Editor), QStringLiteral("    |text  "));
+    QTest::keyClick(&Editor, Qt::Key_Home);
+    EXPECT_EQ(WithCaret(Editor), QStringLiteral("|    text  "));
+}
+
+TEST_F(TMemoEditorTest, NewLinesAreCrLfAndTabsBecomeSpaces)
+{
+    Load(Editor, QStringLiteral("  a|"));
+    QTest::keyClick(&Editor, Qt::Key_Return);
+    QTest::keyClick(&Editor, Qt::Key_Tab);
+    QTest::keyClicks(&Editor, QStringLiteral("b"));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("  a\r\n    b")) << "auto-indent to two, then a tab stop at four";
+    QTest::keyClick(&Editor, Qt::Key_Left);
+    QTest::keyClick(&Editor, Qt::Key_Backspace);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("  a\r\nb")) << "backspace in leading blanks goes back one level";
+}
+
+TEST_F(TMemoEditorTest, PositionsCountUtf16CodeUnitsAndLineBreaksAsTwo)
+{
+    Editor.SetText(QStringLiteral("あ😀\r\nb"));
+    Editor.selectAll(true);
+    EXPECT_EQ(Editor.SelStart(), 0);
+    EXPECT_EQ(Editor.SelLength(), 6);
+    Editor.setSelection(1, 0, 1, 1);
+    EXPECT_EQ(Editor.SelStart(), 5);
+    EXPECT_EQ(Editor.SelLength(), 1);
+}
+
+TEST_F(TMemoEditorTest, FilesDroppedOnTheEditorAreRefusedWhileTextIsTaken)
+{
+    Editor.SetText(QString());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    QDragEnterEvent enterFiles(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Editor.viewport(), &enterFiles);
+    EXPECT_FALSE(enterFiles.isAccepted());
+
+    QMimeData text;
+    text.setText(QStringLiteral("dragged"));
+    QDragEnterEvent enterText(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Editor.viewport(), &enterText);
+    EXPECT_TRUE(enterText.isAccepted());
+}
+
+TEST_F(TMemoEditorTest, TheModifiedFlagAndUndoHistoryCanBeCleared)
+{
+    Editor.SetText(QStringLiteral("x"));
+    Editor.ClearUndo();
+    Editor.SetModified(false);
+    QTest::keyClicks(&Editor, QStringLiteral("y"));
+    EXPECT_TRUE(Editor.Modified());
+    EXPECT_TRUE(Editor.CanUndo());
+    Editor.ClearUndo();
+    Editor.SetModified(false);
+    EXPECT_FALSE(Editor.CanUndo());
+    EXPECT_FALSE(Editor.Modified());
+    Editor.SetReadOnly(true);
+    QTest::keyClicks(&Editor, QStringLiteral("z"));
+    EXPECT_FALSE(Editor.Modified());
+}
