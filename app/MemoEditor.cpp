@@ -72,7 +72,13 @@ TMemoEditor::TMemoEditor(QWidget* Parent) : QsciScintilla(Parent)
     setAutoIndent(true);
     setEdgeMode(EdgeNone);
     setFolding(NoFoldStyle);
-    setBraceMatching(SloppyBraceMatch);
+    // Brace matching of our own: QScintilla's knows no angle brackets.
+    setBraceMatching(NoBraceMatch);
+    setMatchedBraceBackgroundColor(QColor(0xC0, 0xE0, 0xFF));
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
+            HighlightBraces();
+    });
     setFrameShape(QFrame::NoFrame);
 
     // Margins: line numbers only; the mark and the folding margins stay hidden.
@@ -125,11 +131,6 @@ int TMemoEditor::SelLength() const
     return int(SendScintilla(SCI_COUNTCODEUNITS, start, end));
 }
 
-long TMemoEditor::Position16ToBytes(long Position16) const
-{
-    return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0L, Position16);
-}
-
 void TMemoEditor::SetShowLineNumbers(bool Value)
 {
     FShowLineNumbers = Value;
@@ -145,6 +146,31 @@ void TMemoEditor::UpdateLineNumberWidth()
     // Room for the largest line number and one more digit, so the gutter rarely changes width.
     const QString digits(QString::number(qMax(lines(), 1)).size() + 1, u'9');
     setMarginWidth(LineNumberMargin, digits);
+}
+
+// Highlights the partner of a bracket just before or at the caret (the one before wins), as the
+// editor's brace matching does; a bracket without partner is left plain.
+void TMemoEditor::HighlightBraces()
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    auto isBracket = [this](long at) {
+        if (at < 0 || at >= SendScintilla(SCI_GETLENGTH))
+            return false;
+        const long c = SendScintilla(SCI_GETCHARAT, at);
+        return c > 0 && c < 0x80 && FBrackets.contains(QChar(char16_t(c)));
+    };
+    for (const long at : {pos - 1, pos}) {
+        if (!isBracket(at))
+            continue;
+        const long partner = SendScintilla(SCI_BRACEMATCH, at, 0L);
+        if (partner >= 0) {
+            FHighlightedBraces = {at, partner};
+            SendScintilla(SCI_BRACEHIGHLIGHT, at, partner);
+            return;
+        }
+    }
+    FHighlightedBraces = {-1, -1};
+    SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
 }
 
 void TMemoEditor::keyPressEvent(QKeyEvent* Event)

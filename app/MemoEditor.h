@@ -6,6 +6,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <utility>
+
 class TMemoEditor : public QsciScintilla
 {
     Q_OBJECT
@@ -36,6 +38,11 @@ public:
 
     // Line numbers in the gutter, with a width that fits the line count.
     void SetShowLineNumbers(bool Value);
+    // The bracket pairs whose partner is highlighted when the caret stands beside one.
+    void SetBrackets(const QString& Pairs) { FBrackets = Pairs; }
+    const QString& Brackets() const { return FBrackets; }
+    // The editor positions of the highlighted bracket and its partner; -1 for none.
+    std::pair<long, long> HighlightedBraces() const { return FHighlightedBraces; }
 
 signals:
     // Raised when a key or a mouse button is released in the editor.
@@ -52,10 +59,12 @@ protected:
 
 private:
     void UpdateLineNumberWidth();
+    void HighlightBraces();
     bool CompletePair(QChar Typed);
     bool SkipClosing(QChar Typed);
     bool EnhancedHomeEnd(QKeyEvent* Event);
-    long Position16ToBytes(long Position16) const;
 
     bool FShowLineNumbers = false;
+    QString FBrackets = QStringLiteral("<>()[]{}");
+    std::pair<long, long> FHighlightedBraces{-1, -1};
 };

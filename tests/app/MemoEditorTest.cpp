@@ -159,3 +159,23 @@ TEST_F(TMemoEditorTest, TheModifiedFlagAndUndoHistoryCanBeCleared)
     QTest::keyClicks(&Editor, QStringLiteral("z"));
     EXPECT_FALSE(Editor.Modified());
 }
+
+TEST_F(TMemoEditorTest, TheBracketBesideTheCaretHighlightsItsPartnerAngleBracketsIncluded)
+{
+    struct TCase { const char* Name; int Caret; std::pair<long, long> Highlighted; };
+    // "a <b (c) d> e": '<' at 2, '(' at 5, ')' at 7, '>' at 10.
+    const TCase cases[] = {
+        {"after '<'", 3, {2, 10}},
+        {"before '('", 5, {5, 7}},
+        {"after ')'", 8, {7, 5}},
+        {"after '>'", 11, {10, 2}},
+        {"no bracket beside", 1, {-1, -1}},
+    };
+    Editor.SetText(QStringLiteral("a <b (c) d> e"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor.setCursorPosition(0, c.Caret);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Editor.HighlightedBraces(), c.Highlighted);
+    }
+}
