@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// TSynMarkdownLexer: colours Markdown in a QScintilla editor with TSynMarkdownSyn.
+#pragma once
+
+#include "highlight/SynMarkdownSyn.h"
+
+#include <Qsci/qscilexercustom.h>
+
+#include <QColor>
+#include <QFont>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QsciScintilla;
+
+// The editor adapter. One style per token kind (style number = the kind's value, 0 to 8) with
+// the attributes' foregrounds, Heading bold and Link underlined, and one paper for all styles.
+// Each line's end state is kept by the editor as its line state (SCI_SETLINESTATE). Scintilla asks
+// for styling only up to what it shows; after an edit the lines are tokenized again from the
+// edited line and the work stops at the first unmodified line whose end state comes out as the one
+// kept for it, since every line after it would come out as before.
+//
+// Positions: the tokenizer counts UTF-16 code units, the editor bytes of its UTF-8 text (or bytes
+// of a single-byte code page when the editor is not in UTF-8 mode); each line is decoded and its
+// tokens mapped back to bytes.
+//
+// Once a lexer is attached, QScintilla takes every colour and font from the lexer: the editor's own
+// setColor, setPaper and setFont do nothing. Use SetTextColor, SetPaperColor and SetEditorFont.
+class TSynMarkdownLexer : public QsciLexerCustom
+{
+    Q_OBJECT
+
+public:
+    explicit TSynMarkdownLexer(QObject* Parent);
+
+    // The pairs for the editor's bracket matching. QScintilla's own matching
+    // (QsciScintilla::setBraceMatching) knows exactly these pairs.
+    static constexpr std::string_view Brackets = TSynMarkdownSyn::Brackets;
+    static constexpr int StyleOf(TtkTokenKind Kind) noexcept { return int(Kind); }
+
+    const char* language() const override { return "Markdown"; }
+    QString description(int Style) const override;
+    QColor defaultColor(int Style) const override;
+    QFont defaultFont(int Style) const override;
+    QColor defaultPaper(int Style) const override;
+    void styleText(int Start, int End) override;
+    void setEditor(QsciScintilla* Editor) override;
+
+    // The foregrounds of the eight published attributes.
+    void SetBlockQuoteColor(const QColor& Color) { SetForeground(TtkTokenKind::tkBlockQuote, Color); }
+    void SetCodeColor(const QColor& Color) { SetForeground(TtkTokenKind::tkCode, Color); }
+    void SetDeleteColor(const QColor& Color) { SetForeground(TtkTokenKind::tkDelete, Color); }
+    void SetEmphasisColor(const QColor& Color) { SetForeground(TtkTokenKind::tkEmphasis, Color); }
+    void SetHeadingColor(const QColor& Color) { SetForeground(TtkTokenKind::tkHeader, Color); }
+    void SetLinkColor(const QColor& Color) { SetForeground(TtkTokenKind::tkLink, Color); }
+    void SetListColor(const QColor& Color) { SetForeground(TtkTokenKind::tkList, Color); }
+    // The colour of the visible whitespace (spaces, tabs, line ends shown as marks).
+    void SetSpaceColor(const QColor& Color) { SetForeground(TtkTokenKind::tkSpace, Color); }
+    QColor BlockQuoteColor() const { return Foreground(TtkTokenKind::tkBlockQuote); }
+    QColor CodeColor() const { return Foreground(TtkTokenKind::tkCode); }
+    QColor DeleteColor() const { return Foreground(TtkTokenKind::tkDelete); }
+    QColor EmphasisColor() const { return Foreground(TtkTokenKind::tkEmphasis); }
+    QColor HeadingColor() const { return Foreground(TtkTokenKind::tkHeader); }
+    QColor LinkColor() const { return Foreground(TtkTokenKind::tkLink); }
+    QColor ListColor() const { return Foreground(TtkTokenKind::tkList); }
+    QColor SpaceColor() const { return Foreground(TtkTokenKind::tkSpace); }
+
+    // Kind is one of the eight published kinds (not tkUnknown, whose colour is the text colour).
+    void SetForeground(TtkTokenKind Kind, const QColor& Color);
+    void SetForeground(TtkTokenKind Kind, TColorRef Color);
+    QColor Foreground(TtkTokenKind Kind) const;
+
+    // The editor's text colour (characters no construct claims), background and font.
+    void SetTextColor(const QColor& Color);
+    QColor TextColor() const { return FTextColor; }
+    void SetPaperColor(const QColor& Color);
+    QColor PaperColor() const { return FPaperColor; }
+    // Heading stays bold and Link underlined on top of Font.
+    void SetEditorFont(const QFont& Font);
+    QFont EditorFont() const { return FFont; }
+
+    // How many lines have been tokenized since the lexer was made (for tests).
+    std::size_t TokenizedLineCount() const noexcept { return FTokenizedLines; }
+
+    static QColor ToQColor(TColorRef Color);
+    static TColorRef ToColorRef(const QColor& Color);
+
+private slots:
+    void HandleModified(int Position, int ModificationType, const char* Text, int Length, int LinesAdded, int Line,
+                        int FoldNow, int FoldPrev, int Token, int AnnotationLinesAdded);
+
+private:
+    // Tokenizes line Line from the state Before and styles it; returns the state after it.
+    TRangeInfo StyleLine(long Line, TRangeInfo Before);
+    QFont StyledFont(int Style) const;
+    const TSynHighlighterAttributes* Attribute(int Style) const;
+
+    mutable TSynMarkdownSyn FSyn;
+    QColor FTextColor{Qt::black};
+    QColor FPaperColor{Qt::white};
+    QFont FFont;
+    std::size_t FTokenizedLines = 0;
+
+    // Lines [0, FStyledEnd) have been tokenized, each from the state kept for the line before it
+    // when it was tokenized; lines [FDirtyEnd, FStyledEnd) have not been edited since. Lines before
+    // FDirtyEnd may have been edited (Scintilla styles them again from the first edit on).
+    long FStyledEnd = 0;
+    long FDirtyEnd = 0;
+
+    // Buffers reused from line to line.
+    std::string FBytes;
+    std::u16string FUnits;
+    std::vector<std::size_t> FByteOf; // byte offset in the line of each UTF-16 unit, and of the end
+    std::vector<TToken> FTokens;
+    std::string FStyles;
+};
