@@ -3,8 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <QDate>
-#include <QTime>
 
 namespace {
 
@@ -30,6 +28,25 @@ bool ReadChar(const unsigned char* Text, int Length, int& Pos, char Expected)
         return true;
     }
     return false;
+}
+
+int DaysInMonth(int Year, int Month)
+{
+    static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool Leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+    return Month == 2 && Leap ? 29 : Days[Month - 1];
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (years 1 to 9999), counted
+// by eras of 400 years that begin on 1 March, so the leap day falls at the end of each year.
+qint64 DaysSinceEpoch(int Year, int Month, int Day)
+{
+    Year -= Month <= 2 ? 1 : 0;
+    const int Era = Year / 400;
+    const int YearOfEra = Year - Era * 400;
+    const int DayOfYear = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
+    const int DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
+    return qint64(Era) * 146097 + DayOfEra - 719468;
 }
 
 // Converts the stored time text to a UTC date-time with the same calendar date and time of day.
@@ -85,12 +102,13 @@ QDateTime ParseTimestamp(const unsigned char* Text, int Length)
     if (Pos != Length)
         return QDateTime();
 
-    const QDate Date(Year, Month, Day);
-    const QTime Time(Hour, Minute, Second, Msec);
-    if (!Date.isValid() || !Time.isValid())
+    // Year 0 does not exist in Qt's calendar.
+    if (Year < 1 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month) || Hour > 23
+        || Minute > 59 || Second > 59)
         return QDateTime();
-    QDateTime Result(Date, Time, Qt::UTC);
-    return OffsetSeconds == 0 ? Result : Result.addSecs(-OffsetSeconds);
+    const qint64 Seconds = DaysSinceEpoch(Year, Month, Day) * 86400 + Hour * 3600 + Minute * 60 + Second
+                         - OffsetSeconds;
+    return QDateTime::fromMSecsSinceEpoch(Seconds * 1000 + Msec, Qt::UTC);
 }
 
 int ChangedRows(TSqlConnection& Connection)

@@ -70,8 +70,10 @@ void TSqlConnection::Connect()
 
     const QByteArray Path = FDataBase.toUtf8();
     sqlite3* Handle = nullptr;
-    const int Rc = sqlite3_open_v2(Path.constData(), &Handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    // NOMUTEX: a connection is only ever used by one thread at a time, so SQLite need not lock
+    // its own mutex around every call (each column read of a 100,000-row listing included).
+    const int Rc = sqlite3_open_v2(Path.constData(), &Handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (Rc != SQLITE_OK) {
         const QString Reason = ErrorText(Handle, Rc);
         sqlite3_close_v2(Handle); // null is allowed

@@ -215,7 +215,8 @@ TEST_F(DocumentTest, NotFoundErrorsCarryTheirMessages)
     const int Id = SaveMemo(QStringLiteral("memo"), QStringLiteral("text"))->Id();
     auto Loaded = TDocument::FindById(Id);
     Memo.ExecSQL(QStringLiteral("DELETE FROM contents WHERE id = %1;").arg(Id));
-    EXPECT_EQ(NotFoundMessage([&] { Loaded->Content(); }), QStringLiteral("Cannot be found content. [%1]").arg(Id));
+    EXPECT_EQ(NotFoundMessage([&] { Loaded->Content(); }),
+              QStringLiteral("Cannot be found content. [%1]").arg(Id));
 
     EXPECT_EQ(NotFoundMessage([] { TDocument::FindById(4242); }), QStringLiteral("Document not found. [4242]"));
     EXPECT_EQ(NotFoundMessage([] { TDocument().Update(); }), QStringLiteral("Document not found. [-1]"));
@@ -282,7 +283,8 @@ TEST_F(DocumentTest, AllOrderBySortOrderDescListsHighestFirst)
 TEST_F(DocumentTest, StoredFlagsOtherThanOneReadAsClear)
 {
     const int Id = SaveMemo(QStringLiteral("memo"), QString())->Id();
-    Memo.ExecSQL(QStringLiteral("UPDATE documents SET read_only = 2, deletion_protection = -1 WHERE id = %1;").arg(Id));
+    Memo.ExecSQL(
+        QStringLiteral("UPDATE documents SET read_only = 2, deletion_protection = -1 WHERE id = %1;").arg(Id));
     auto Loaded = TDocument::FindById(Id);
     EXPECT_FALSE(Loaded->ReadOnly());
     EXPECT_FALSE(Loaded->DeletionProtection());
@@ -312,7 +314,13 @@ TEST_F(DocumentTest, CreatedAtIsTheStoredUtcTimeWithoutZoneConversion)
         {"date only", "2026-12-15", QDateTime(Day, QTime(0, 0), Qt::UTC)},
         {"Z suffix", "2026-12-15 14:30:00Z", QDateTime(Day, QTime(14, 30), Qt::UTC)},
         {"zone offset converted to UTC", "2026-12-15 23:30:00+09:00", QDateTime(Day, QTime(14, 30), Qt::UTC)},
+        {"negative zone offset", "2026-12-15 09:00:00-05:30", QDateTime(Day, QTime(14, 30), Qt::UTC)},
+        {"leap day", "2024-02-29 12:00:00", QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC)},
+        {"first day of the calendar", "0001-01-01 00:00:00", QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)},
+        {"before 1970", "1969-12-31 23:59:59", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59), Qt::UTC)},
         {"robustness: words", "yesterday", QDateTime()},
+        {"robustness: 29 February of a common year", "2026-02-29 00:00:00", QDateTime()},
+        {"robustness: year 0", "0000-01-01 00:00:00", QDateTime()},
         {"robustness: empty text", "", QDateTime()},
         {"robustness: month 13", "2026-13-01 00:00:00", QDateTime()},
         {"robustness: hour 24", "2026-12-15 24:00:00", QDateTime()},
