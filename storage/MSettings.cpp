@@ -7,8 +7,9 @@
 #include <optional>
 
 #ifdef _WIN32
-#include <shlobj.h>
 #include <windows.h>
+
+#include <shlobj.h>
 #endif
 
 TSqlConnection* SettingsConnection = nullptr;
@@ -37,8 +38,8 @@ QString RoamingAppDataFolder()
         return ConfigHome;
     QString Home = qEnvironmentVariable("HOME");
     if (Home.isEmpty())
-        Home = QDir::homePath();
-    return Home + QStringLiteral("/.config");
+        Home = QDir::homePath(); // the user database's home, else the root
+    return JoinPath(Home, QStringLiteral(".config"));
 #endif
 }
 

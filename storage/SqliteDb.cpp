@@ -80,7 +80,6 @@ void TSqlConnection::Connect()
         throw EDatabaseError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(FDataBase, Reason),
                              Rc);
     }
-    sqlite3_extended_result_codes(Handle, 1);
 
     const int BusyRc = sqlite3_busy_timeout(Handle, BusyTimeoutMs);
     if (BusyRc != SQLITE_OK) {

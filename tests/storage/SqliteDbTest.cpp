@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -159,24 +160,39 @@ TEST_F(SqliteDbTest, ResetRunsTheStatementAgainWithItsBindings)
     EXPECT_EQ(Scalar(Memo, "SELECT COUNT(*) FROM t WHERE x = 7;"), QStringLiteral("2"));
 }
 
-TEST_F(SqliteDbTest, WriteWaitsForALockAnotherConnectionHolds)
+struct LockedWriteRow
 {
-    TSqlConnection Other;
-    Other.SetDataBase(Memo.DataBase());
-    Other.Connect();
-    Other.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE;"));
+    const char* Name;
+    std::function<void()> Write;
+};
 
-    // The flag is set before the lock is released, so a write that succeeds has waited for it.
-    std::atomic<bool> Releasing = false;
-    std::thread Holder([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Releasing = true;
-        Other.ExecSQL(QStringLiteral("COMMIT;"));
-    });
-    EXPECT_NO_THROW(TSchemata::WriteString(QStringLiteral("DataVersion"), QStringLiteral("1")));
-    EXPECT_TRUE(Releasing);
-    Holder.join();
+TEST_F(SqliteDbTest, WritesWaitForALockAnotherConnectionHolds)
+{
+    const LockedWriteRow Rows[] = {
+        {"statement outside a transaction",
+         [] { TSchemata::WriteString(QStringLiteral("DataVersion"), QStringLiteral("1")); }},
+        {"transaction", [] { TDataBaseCommon::Transaction([] { TDocument().Save(); }); }},
+    };
+    for (const LockedWriteRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TSqlConnection Other;
+        Other.SetDataBase(Memo.DataBase());
+        Other.Connect();
+        Other.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE;"));
+
+        // The flag is set before the lock is released, so a write that succeeds has waited for it.
+        std::atomic<bool> Releasing = false;
+        std::thread Holder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Releasing = true;
+            Other.ExecSQL(QStringLiteral("COMMIT;"));
+        });
+        EXPECT_NO_THROW(Row.Write());
+        EXPECT_TRUE(Releasing);
+        Holder.join();
+    }
     EXPECT_EQ(TSchemata::ReadString(QStringLiteral("DataVersion"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(Memo, "SELECT COUNT(*) FROM documents;"), QStringLiteral("1"));
 }
 
 } // namespace
