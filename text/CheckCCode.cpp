@@ -4,6 +4,7 @@
 #include "text/CodePageTable.h"
 #include "text/IcuConverter.h"
 #include "text/LineBreakWriter.h"
+#include "text/MemoryAdvice.h"
 #include "text/Utf8Scan.h"
 
 #include <QDir>
@@ -197,7 +198,8 @@ QString DecodeAs(std::span<const std::uint8_t> bytes, std::int32_t codePage)
 {
     using namespace CodePage;
     std::span<const std::uint8_t> body = bytes;
-    qsizetype expectedUnits = qsizetype(bytes.size()) + qsizetype(bytes.size() / 32);
+    // At most one unit per byte, and room for a lone line break every eight bytes.
+    qsizetype expectedUnits = qsizetype(bytes.size()) + qsizetype(bytes.size() / 8) + 2;
     switch (codePage) {
     case Utf16Le:
         body = SkipMark(body, {0xFF, 0xFE});
@@ -230,7 +232,7 @@ QString DecodeAs(std::span<const std::uint8_t> bytes, std::int32_t codePage)
         break;
     case Utf8Bom:
     case Utf8:
-        DecodeStrict("UTF-8", body, writer);
+        DecodeUtf8(body, writer);
         break;
     case Iso2022Jp: {
         const TConverter converter = OpenConverter(Iso2022JpConverter, TInvalidBytes::Substitute);
@@ -265,6 +267,7 @@ QString LoadTextFile(const QString& path)
     std::size_t capacity = std::size_t(std::max<qint64>(file.size(), 0)) + 1;
     std::size_t size = 0;
     TByteBuffer bytes(static_cast<std::uint8_t*>(std::malloc(capacity)));
+    AdviseLargeBuffer(bytes.get(), capacity);
     for (;;) {
         if (!bytes)
             throw std::bad_alloc();

@@ -172,7 +172,9 @@ void TCodePageTable::Decode(std::span<const std::uint8_t> bytes, TLineBreakWrite
     const std::uint8_t* const end = p + bytes.size();
     // Each character takes at least one byte and gives one unit, except a lone CR or LF, which
     // gives two: room for the rest of the input plus two is checked again only at a lone break.
-    char16_t* out = writer.Reserve(qsizetype(bytes.size()) + 2);
+    // An eighth more at the start leaves room for a lone break every eight bytes without growing.
+    const auto size = qsizetype(bytes.size());
+    char16_t* out = writer.Reserve(size + size / 8 + 2);
     char16_t* limit = writer.Limit();
     TConverter icu;
     while (p < end) {

@@ -5,6 +5,8 @@
 #include "text/LineBreakWriter.h"
 
 #include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <string>
 
@@ -68,5 +70,28 @@ void DecodeWithConverter(UConverter* converter, std::span<const std::uint8_t> by
         if (U_FAILURE(error))
             ThrowIcuError("decoding", error);
         return;
+    }
+}
+
+void DecodeUtf8(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer)
+{
+    UChar buffer[ChunkUnits];
+    const std::uint8_t* p = bytes.data();
+    const std::uint8_t* const end = p + bytes.size();
+    while (p < end) {
+        // A piece gives at most one unit per byte. It ends before a lead byte: at most three
+        // continuation bytes are moved to the next piece, more cannot belong to one sequence.
+        const std::uint8_t* cut = end - p > ChunkUnits ? p + ChunkUnits : end;
+        for (int back = 0; back < 3 && cut < end && cut > p && U8_IS_TRAIL(*cut); ++back)
+            --cut;
+        std::int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strFromUTF8(buffer, ChunkUnits, &length, reinterpret_cast<const char*>(p), std::int32_t(cut - p), &error);
+        if (error == U_INVALID_CHAR_FOUND)
+            throw ETextFileError(QString::fromUtf8(InvalidSequenceMessage));
+        if (U_FAILURE(error))
+            ThrowIcuError("UTF-8 decoding", error);
+        writer.Append(buffer, length);
+        p = cut;
     }
 }

@@ -29,3 +29,8 @@ TConverter OpenConverter(const char* name, TInvalidBytes invalid);
 // Throws ETextFileError with the invalid-sequence message when the converter stops at invalid
 // bytes, std::runtime_error for any other ICU failure.
 void DecodeWithConverter(UConverter* converter, std::span<const std::uint8_t> bytes, TLineBreakWriter& writer);
+
+// Decodes all of bytes as strict UTF-8 into writer, with ICU's UTF-8 routines (faster than its
+// converter). Throws ETextFileError with the invalid-sequence message at the first ill-formed
+// sequence (overlong forms, surrogates and values above 10FFFF included).
+void DecodeUtf8(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer);

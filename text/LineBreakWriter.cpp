@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "text/LineBreakWriter.h"
 
+#include "text/MemoryAdvice.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +29,7 @@ qsizetype PlainRunLength(const char16_t* p, const char16_t* end)
 TLineBreakWriter::TLineBreakWriter(qsizetype expectedUnits)
 {
     FText.resize(std::max(expectedUnits, MinimumCapacity));
+    AdviseLargeBuffer(Begin(), std::size_t(FText.size()) * sizeof(char16_t));
     FOut = Begin();
     FLimit = FOut + FText.size();
 }
@@ -50,6 +53,7 @@ void TLineBreakWriter::Grow(qsizetype count)
     const qsizetype size = Size();
     const qsizetype capacity = FLimit - Begin();
     FText.resize(std::max(size + count, capacity + capacity / 2));
+    AdviseLargeBuffer(Begin() + size, std::size_t(FText.size() - size) * sizeof(char16_t));
     FOut = Begin() + size;
     FLimit = Begin() + FText.size();
 }

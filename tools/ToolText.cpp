@@ -5,16 +5,36 @@
 #include "text/CheckCCode.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
+// UTF-16 units converted to UTF-8 per write: big writes from one buffer that stays in the cache,
+// instead of a second copy of the whole text.
+constexpr qsizetype WriteUnits = qsizetype(1) << 20;
+
 bool WriteAll(const char* data, std::size_t size)
 {
-    return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    return std::fwrite(data, 1, size, stdout) == size;
+}
+
+// Writes text to standard output as UTF-8.
+bool WriteUtf8(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    std::vector<char> buffer(std::size_t(encoder.requiredSpace(std::min(text.size(), WriteUnits))));
+    for (qsizetype at = 0; at < text.size(); at += WriteUnits) {
+        const char* end = encoder.appendToBuffer(buffer.data(), text.mid(at, WriteUnits));
+        if (!WriteAll(buffer.data(), std::size_t(end - buffer.data())))
+            return false;
+    }
+    return std::fflush(stdout) == 0;
 }
 
 } // namespace
@@ -46,14 +66,14 @@ int RunLoad(std::span<char* const> args)
         std::fputs("usage: velumora-tool load FILE\n", stderr);
         return 2;
     }
-    QByteArray utf8;
+    QString text;
     try {
-        utf8 = LoadTextFile(QFile::decodeName(args[0])).toUtf8();
+        text = LoadTextFile(QFile::decodeName(args[0]));
     } catch (const ETextFileError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    if (!WriteAll(utf8.constData(), std::size_t(utf8.size()))) {
+    if (!WriteUtf8(text)) {
         std::fprintf(stderr, "load: %s\n", std::strerror(errno));
         return 1;
     }
