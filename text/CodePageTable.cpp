@@ -187,9 +187,16 @@ void TCodePageTable::Decode(std::span<const std::uint8_t> bytes, TLineBreakWrite
         const std::uint32_t kind = entry >> KindShift;
         if (kind == KindLead && end - p >= 2) {
             const TPairEntry pair = FPairs[(entry & 0xFFFF) << 8 | p[1]];
-            if (pair.Length != 0) {
+            // The step is a branch, not an addition of pair.Length: the processor then runs ahead
+            // to the next character instead of waiting for the table entry.
+            if (pair.Length == 2) [[likely]] {
                 *out++ = pair.Unit;
-                p += pair.Length;
+                p += 2;
+                continue;
+            }
+            if (pair.Length == 1) {
+                *out++ = pair.Unit;
+                ++p;
                 continue;
             }
         } else if (kind == KindLineFeed || kind == KindCarriageReturn) {
@@ -234,9 +241,14 @@ std::size_t TCodePageTable::CountMisfits(std::span<const std::uint8_t> bytes, st
         const std::uint32_t kind = entry >> KindShift;
         if (kind == KindLead && end - p >= 2) {
             const TPairEntry pair = FPairs[(entry & 0xFFFF) << 8 | p[1]];
-            if (pair.Length != 0) {
+            if (pair.Length == 2) [[likely]] {
                 count += IsMisfit(pair.Unit);
-                p += pair.Length;
+                p += 2;
+                continue;
+            }
+            if (pair.Length == 1) {
+                count += IsMisfit(pair.Unit);
+                ++p;
                 continue;
             }
         } else if (kind == KindLineFeed || kind == KindCarriageReturn) {
