@@ -4,6 +4,7 @@
 #include "text/MemoryAdvice.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,13 +16,33 @@ bool IsBreak(char16_t c)
     return c <= u'\r' && (c == u'\n' || c == u'\r');
 }
 
-// The length of the run at the start of [p, end) that holds no CR and no LF.
+// True when one of the four units in word is below 000E (a control code such as CR or LF).
+bool HasControlUnit(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0001000100010001ull;
+    constexpr std::uint64_t HighBits = 0x8000800080008000ull;
+    return ((word - Ones * 0x000E) & ~word & HighBits) != 0;
+}
+
+// The length of the run at the start of [p, end) that holds no CR and no LF. Text has few units
+// below 000E, so four units at a time are passed over with one test.
 qsizetype PlainRunLength(const char16_t* p, const char16_t* end)
 {
     const char16_t* q = p;
-    while (q < end && !IsBreak(*q))
-        ++q;
-    return q - p;
+    for (;;) {
+        while (end - q >= 4) {
+            std::uint64_t word;
+            std::memcpy(&word, q, sizeof word);
+            if (HasControlUnit(word))
+                break;
+            q += 4;
+        }
+        const char16_t* const stop = std::min(q + 4, end);
+        while (q < stop && !IsBreak(*q))
+            ++q;
+        if (q < stop || q == end)
+            return q - p;
+    }
 }
 
 } // namespace

@@ -54,6 +54,20 @@ TEST_P(LineBreakWriterTest, MakesBreaksUniform)
 INSTANTIATE_TEST_SUITE_P(Rows, LineBreakWriterTest, testing::ValuesIn(WriterRows),
                          [](const auto& info) { return TestName(info.param.Name); });
 
+// Breaks and other control codes at every position of the four-unit steps of the run search.
+TEST(LineBreakWriterRuns, FindsBreaksAtEveryOffset)
+{
+    for (std::size_t n = 0; n < 13; ++n) {
+        const std::u16string a(n, u'a');
+        const std::u16string b(n, u'b');
+        const std::u16string piece = a + u"\n" + b + u"\t\x01\r" + a;
+        TLineBreakWriter writer(0);
+        writer.Append(piece.data(), qsizetype(piece.size()));
+        SCOPED_TRACE(n);
+        EXPECT_EQ(writer.Finish().toStdU16String(), a + u"\r\n" + b + u"\t\x01\r\n" + a + (n ? u"\r\n" : u""));
+    }
+}
+
 // A text far longer than the guess, where every break doubles: the text grows as needed.
 TEST(LineBreakWriterGrowth, GrowsPastTheGuess)
 {
