@@ -26,3 +26,15 @@ TEST_F(TMainWindowTest, ATerminationSignalEndsTheProgramTheOrdinaryWaySoTypedTex
     EXPECT_NE(Setting(QStringLiteral("LastEditId")), QStringLiteral("<none>"));
 }
 #endif
+
+TEST_F(TMainWindowTest, TheEndOfTheDesktopSessionWritesTheMemoAndTheLastMemoBack)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("before")}, {QStringLiteral("b"), QStringLiteral("other")}});
+    Start();
+    PressInList(Qt::Key_Down);
+    TypeOver(QStringLiteral("typed before logging out"));
+    Window->SaveForSessionEnd();
+    EXPECT_EQ(StoredContent(2), QStringLiteral("typed before logging out"));
+    EXPECT_EQ(Setting(QStringLiteral("LastEditId")), QStringLiteral("2"));
+    EXPECT_FALSE(Editor()->Modified());
+}
