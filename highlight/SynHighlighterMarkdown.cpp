@@ -288,10 +288,8 @@ void TSynMarkdownLexer::styleText(int Start, int End)
             break;
         ++Line;
     }
-    // Stopped where the editor asked: when no edited line remains below, the lines after this one
-    // were tokenized from a state that may differ from the new one, so they count as not coloured.
-    if (Line + 1 >= FDirtyEnd) {
-        FStyledEnd = Line + 1;
-        FDirtyEnd = 0;
-    }
+    // Stopped where the editor asked. The lines below were tokenized from a state that may differ
+    // from the new one, or edited since: from here on nothing counts as coloured.
+    FStyledEnd = Line + 1;
+    FDirtyEnd = 0;
 }

@@ -97,15 +97,16 @@ private:
     QFont StyledFont(int Style) const;
     const TSynHighlighterAttributes* Attribute(int Style) const;
 
-    mutable TSynMarkdownSyn FSyn;
+    TSynMarkdownSyn FSyn;
     QColor FTextColor{Qt::black};
     QColor FPaperColor{Qt::white};
     QFont FFont;
     std::size_t FTokenizedLines = 0;
 
-    // Lines [0, FStyledEnd) have been tokenized, each from the state kept for the line before it
-    // when it was tokenized; lines [FDirtyEnd, FStyledEnd) have not been edited since. Lines before
-    // FDirtyEnd may have been edited (Scintilla styles them again from the first edit on).
+    // Lines [0, FStyledEnd) have been tokenized, each from the state then kept for the line before
+    // it; lines [FDirtyEnd, FStyledEnd) have not been edited since. Lines before FDirtyEnd may have
+    // been edited (Scintilla styles them again from the first edit on), and their kept states
+    // prove nothing: Scintilla gives an inserted line a copy of a neighbour's state.
     long FStyledEnd = 0;
     long FDirtyEnd = 0;
 

@@ -103,6 +103,10 @@ public:
     // The attribute of the current token's kind; nullptr for a value outside the table.
     TSynHighlighterAttributes* GetTokenAttribute() noexcept { return AttributeOf(FTokenID); }
     TSynHighlighterAttributes* AttributeOf(TtkTokenKind Kind) noexcept;
+    const TSynHighlighterAttributes* AttributeOf(TtkTokenKind Kind) const noexcept
+    {
+        return const_cast<TSynMarkdownSyn*>(this)->AttributeOf(Kind);
+    }
     // The Space attribute for index 4 (the editor's whitespace attribute); nullptr otherwise.
     TSynHighlighterAttributes* GetDefaultAttribute(int Index) noexcept;
 

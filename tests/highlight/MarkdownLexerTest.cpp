@@ -217,6 +217,22 @@ TEST_F(MarkdownLexerTest, AnEditThatKeepsTheStateStopsAtTheNextLine)
     EXPECT_EQ(Styles(), ExpectedStyles());
 }
 
+TEST_F(MarkdownLexerTest, TypingOnTheFirstScreenOfANewTextStopsAtTheNextLine)
+{
+    QString Text;
+    for (int i = 0; i < 1000; ++i)
+        Text += QString("line %1 `c`\n").arg(i);
+    FEditor.setText(Text);
+    const long ScreenEnd = Send(Sci::SCI_POSITIONFROMLINE, 50);
+    EnsureStyledTo(ScreenEnd);
+    const std::size_t Before = FLexer->TokenizedLineCount();
+    FEditor.setCursorPosition(5, 0);
+    QTest::keyClicks(&FEditor, "x");
+    EnsureStyledTo(ScreenEnd);
+    EXPECT_EQ(FLexer->TokenizedLineCount() - Before, 2u);
+    EXPECT_LT(Send(Sci::SCI_GETENDSTYLED), Send(Sci::SCI_POSITIONFROMLINE, 52));
+}
+
 // Random edits, each followed by colouring part of the text as a scrolled editor would, and now
 // and then all of it: the styles and line states must equal those of a fresh tokenization. This
 // covers line states that Scintilla copies into inserted lines and removes with deleted ones.
@@ -226,27 +242,30 @@ TEST_F(MarkdownLexerTest, RandomEditsKeepStylesAndStatesExact)
     QString Text;
     for (int i = 0; i < 120; ++i)
         Text += (i % 17 == 3) ? "```\n" : (i % 23 == 5 ? "~~~\n" : QString("text %1 *e*\n").arg(i));
-    FEditor.setText(Text);
-    std::mt19937 Random(7);
-    for (int Step = 0; Step < 400; ++Step) {
-        const long Size = Length();
-        long Position = long(Random() % std::uint32_t(Size + 1));
-        // Keep to character boundaries.
-        Position = Send(Sci::SCI_POSITIONBEFORE, (unsigned long)Send(Sci::SCI_POSITIONAFTER, (unsigned long)Position));
-        if (Random() % 3 == 0 && Size > 0) {
-            const long To = Send(Sci::SCI_POSITIONAFTER, (unsigned long)std::min(Size, Position + long(Random() % 8)));
-            Send(Sci::SCI_DELETERANGE, (unsigned long)Position, std::max(0L, std::min(To, Size) - Position));
-        } else {
-            const char* Snippet = Snippets[Random() % std::size(Snippets)];
-            FEditor.SendScintilla(Sci::SCI_INSERTTEXT, (unsigned long)Position, Snippet);
-        }
-        if (Step % 5 == 4) {
-            EnsureStyledToEnd();
-            std::vector<long> States;
-            ASSERT_EQ(Styles(), ExpectedStyles(&States)) << "step " << Step;
-            ASSERT_EQ(LineStates(), States) << "step " << Step;
-        } else {
-            EnsureStyledTo(long(Random() % std::uint32_t(Length() + 1)));
+    for (const unsigned Seed : {7u, 11u, 23u}) {
+        SCOPED_TRACE(Seed);
+        FEditor.setText(Text);
+        std::mt19937 Random(Seed);
+        for (int Step = 0; Step < 400; ++Step) {
+            const long Size = Length();
+            long Position = long(Random() % std::uint32_t(Size + 1));
+            // Keep to character boundaries.
+            Position = Send(Sci::SCI_POSITIONBEFORE, (unsigned long)Send(Sci::SCI_POSITIONAFTER, (unsigned long)Position));
+            if (Random() % 3 == 0 && Size > 0) {
+                const long To = Send(Sci::SCI_POSITIONAFTER, (unsigned long)std::min(Size, Position + long(Random() % 8)));
+                Send(Sci::SCI_DELETERANGE, (unsigned long)Position, std::max(0L, std::min(To, Size) - Position));
+            } else {
+                const char* Snippet = Snippets[Random() % std::size(Snippets)];
+                FEditor.SendScintilla(Sci::SCI_INSERTTEXT, (unsigned long)Position, Snippet);
+            }
+            if (Step % 5 == 4) {
+                EnsureStyledToEnd();
+                std::vector<long> States;
+                ASSERT_EQ(Styles(), ExpectedStyles(&States)) << "step " << Step;
+                ASSERT_EQ(LineStates(), States) << "step " << Step;
+            } else {
+                EnsureStyledTo(long(Random() % std::uint32_t(Length() + 1)));
+            }
         }
     }
 }
