@@ -23,7 +23,7 @@ namespace {
 // 0201 katakana (ESC ( I, SO/SI) and JIS X 0212 (ESC $ ( D), as Windows code page 50220 does.
 constexpr char Iso2022JpConverter[] = "ISO_2022,locale=ja,version=3";
 
-// Table 2: what the pair of a first byte x (8E, A1-DF or E0-EF) and the byte y after it makes of
+// The pair test: what the pair of a first byte x (8E, A1-DF or E0-EF) and the byte y after it makes of
 // the result r.
 std::int32_t PairResult(std::uint8_t x, std::uint8_t y, std::int32_t r)
 {

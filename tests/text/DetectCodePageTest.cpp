@@ -45,22 +45,22 @@ const TDetectRow DetectRows[] = {
     {"mark: EF BB BF alone goes to the scan", "EF BB BF", ShiftJisOrEucJp},
     {"mark: EF BB BF 41 is UTF-8", "EF BB BF 41", Utf8Bom},
 
-    // Table 1, one row each.
-    {"table 1: NUL", "61 00 61 61", NotText},
-    {"table 1: 07", "61 07 61 61", NotText},
-    {"table 1: FF", "61 FF 61 61", NotText},
-    {"table 1: 08 1A 1C 7F are text", "08 1A 1C 7F 61 61", Windows1252},
-    {"table 1: 80 and A0 change nothing", "80 A0 80 A0 61 61", Windows1252},
-    {"table 1: 81 is Shift_JIS", "81 61 61", ShiftJis},
-    {"table 1: 8D is Shift_JIS", "8D 61 61", ShiftJis},
-    {"table 1: 8F is Shift_JIS", "8F 61 61", ShiftJis},
-    {"table 1: 9F is Shift_JIS", "9F 61 61", ShiftJis},
-    {"table 1: F0 is EUC-JP", "F0 61 61", EucJp},
-    {"table 1: FE is EUC-JP", "FE 61 61", EucJp},
-    {"table 1: scan stops at the first decision", "81 00 61", ShiftJis},
-    {"table 1: a pair sets 2 and the scan goes on to 932", "A4 A2 81 40 61", ShiftJis},
-    {"table 1: a pair sets 2 and a later pair gives 20932", "A4 A2 BB FA 61 62 63", EucJp},
-    {"table 1: 2 then NUL", "A4 A2 A4 A4 00 62 63", NotText},
+    // The first byte of a unit, one row for each kind of byte.
+    {"first byte: NUL", "61 00 61 61", NotText},
+    {"first byte: 07", "61 07 61 61", NotText},
+    {"first byte: FF", "61 FF 61 61", NotText},
+    {"first byte: 08 1A 1C 7F are text", "08 1A 1C 7F 61 61", Windows1252},
+    {"first byte: 80 and A0 change nothing", "80 A0 80 A0 61 61", Windows1252},
+    {"first byte: 81 is Shift_JIS", "81 61 61", ShiftJis},
+    {"first byte: 8D is Shift_JIS", "8D 61 61", ShiftJis},
+    {"first byte: 8F is Shift_JIS", "8F 61 61", ShiftJis},
+    {"first byte: 9F is Shift_JIS", "9F 61 61", ShiftJis},
+    {"first byte: F0 is EUC-JP", "F0 61 61", EucJp},
+    {"first byte: FE is EUC-JP", "FE 61 61", EucJp},
+    {"first byte: scan stops at the first decision", "81 00 61", ShiftJis},
+    {"first byte: a pair sets 2 and the scan goes on to 932", "A4 A2 81 40 61", ShiftJis},
+    {"first byte: a pair sets 2 and a later pair gives 20932", "A4 A2 BB FA 61 62 63", EucJp},
+    {"first byte: 2 then NUL", "A4 A2 A4 A4 00 62 63", NotText},
 
     // Pairs consume their second byte whatever it is.
     {"pair: NUL as second byte is not tested", "8E 00 61 61 61", Windows1252},
@@ -123,16 +123,16 @@ TEST_P(DetectCodePageTest, GivesTheResult)
 INSTANTIATE_TEST_SUITE_P(Rows, DetectCodePageTest, testing::ValuesIn(DetectRows),
                          [](const auto& info) { return TestName(info.param.Name); });
 
-// Table 2 as written in the design, cell by cell: both ends of each range of the second byte y,
-// for both ends of each range of the first byte x. 0 stands for the dash (the result stays).
-TEST(DetectCodePagePairs, FollowTable2)
+// The pair test, cell by cell: both ends of each range of the second byte y,
+// for both ends of each range of the first byte x. 0: the result stays.
+TEST(DetectCodePagePairs, FollowThePairTable)
 {
     struct TRange
     {
         std::uint8_t First, Last;
         std::int32_t Column8E, ColumnA1, ColumnE0;
     };
-    const TRange table2[] = {
+    const TRange pairTable[] = {
         {0x00, 0x3F, 0, ShiftJis, 0},
         {0x40, 0x7E, ShiftJis, ShiftJis, ShiftJis},
         {0x7F, 0x7F, 0, ShiftJis, 0},
@@ -145,7 +145,7 @@ TEST(DetectCodePagePairs, FollowTable2)
         {0xFF, 0xFF, 0, 0, 0},
     };
     for (const std::uint8_t x : {0x8E, 0xA1, 0xDF, 0xE0, 0xEF}) {
-        for (const TRange& range : table2) {
+        for (const TRange& range : pairTable) {
             for (const std::uint8_t y : {range.First, range.Last}) {
                 const std::int32_t cell = x == 0x8E ? range.Column8E : x <= 0xDF ? range.ColumnA1 : range.ColumnE0;
                 // The pair, then ASCII: the scan ends at position 3 and the UTF-8 test fails at x.
