@@ -26,6 +26,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TMemoEditor;
+class TSynMarkdownLexer;
 class TTitleListBox;
 
 // The start sequence could not open the stores and the user chose not to go on; the reason has
@@ -138,6 +139,7 @@ private:
     QToolButton* btnEditTitle = nullptr;
     QLabel* lblTitle = nullptr;
     TMemoEditor* edtMain = nullptr;
+    TSynMarkdownLexer* SynMarkdownSyn = nullptr;
     QTimer* timAutoSave = nullptr;
     QMenu* pumTitle = nullptr;
     QMenu* pumEditor = nullptr;

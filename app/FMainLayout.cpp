@@ -6,6 +6,7 @@
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
 #include "app/TitleListBox.h"
+#include "highlight/SynHighlighterMarkdown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +54,18 @@ QIcon CommandIcon(const QString& ThemeIcon, QStyle::StandardPixmap StandardIcon)
         if (QIcon::hasThemeIcon(candidate))
             return QIcon::fromTheme(candidate);
     return QApplication::style()->standardIcon(StandardIcon);
+}
+
+// The editor's designed font, BIZ UDゴシック 15 pixels high, where it is installed; else a Japanese
+// font of the same kind. QScintilla takes sizes in points only.
+QFont DesignEditorFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("BIZ UDゴシック"), QStringLiteral("BIZ UDGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(15 * 72.0 / 96);
+    return font;
 }
 
 // Without a desktop session Qt may know no icon theme: fall back to an installed freedesktop theme.
@@ -133,6 +146,13 @@ void TfrmMain::CreateControls()
     edtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusProxy(edtMain);
     editorLayout->addWidget(edtMain, 1);
+
+    // The Markdown colouring, attached while the editor is still empty.
+    SynMarkdownSyn = new TSynMarkdownLexer(edtMain);
+    SynMarkdownSyn->setObjectName(QStringLiteral("SynMarkdownSyn"));
+    edtMain->setLexer(SynMarkdownSyn);
+    SynMarkdownSyn->SetEditorFont(DesignEditorFont());
+    edtMain->SetBrackets(QString::fromLatin1(TSynMarkdownLexer::Brackets.data(), qsizetype(TSynMarkdownLexer::Brackets.size())));
 
     timAutoSave = new QTimer(this);
     timAutoSave->setObjectName(QStringLiteral("timAutoSave"));

@@ -67,8 +67,9 @@ TEST_F(TMainWindowTest, EveryCommandHasItsCaptionHintCategoryAndShortcut)
         EXPECT_EQ(action->text(), QString::fromUtf16(row.Caption));
         EXPECT_EQ(action->property("category").toString(), QString::fromUtf16(row.Category));
         EXPECT_EQ(action->statusTip(), QString::fromUtf16(row.Hint));
-        if (*row.Hint)
+        if (*row.Hint) {
             EXPECT_EQ(action->toolTip(), QString::fromUtf16(row.Hint));
+        }
         EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(row.Shortcut)));
         EXPECT_TRUE(Window->actions().contains(action)) << "its shortcut works anywhere in the window";
     }

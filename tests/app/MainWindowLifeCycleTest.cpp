@@ -315,3 +315,17 @@ TEST_F(TMainWindowTest, TheGutterShowsLineNumbersOnlyWhenSwitchedOn)
         End();
     }
 }
+
+TEST_F(TMainWindowTest, TheEditorColoursTheMemosMarkdown)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("# 見出し\r\n本文 `code`")}});
+    Start();
+    QCoreApplication::processEvents();
+    auto styleAt = [this](int line, int index) {
+        const long position = Editor()->positionFromLineIndex(line, index);
+        return int(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position));
+    };
+    EXPECT_EQ(styleAt(0, 0), 5) << "heading";
+    EXPECT_EQ(styleAt(1, 0), 0) << "plain text";
+    EXPECT_EQ(styleAt(1, int(QByteArray("本文 ").size())), 2) << "code span";
+}
