@@ -98,10 +98,11 @@ std::int32_t ShiftJisOrEucJpByFit(std::span<const std::uint8_t> bytes)
     return shiftJisMisfits < eucMisfits ? CodePage::ShiftJis : CodePage::EucJp;
 }
 
-void DecodeStrict(const char* converterName, std::span<const std::uint8_t> bytes, TLineBreakWriter& writer)
+void DecodeStrict(const char* converterName, std::span<const std::uint8_t> bytes, TLineBreakWriter& writer,
+                  TInputRelease* release)
 {
     const TConverter converter = OpenConverter(converterName, TInvalidBytes::Fail);
-    DecodeWithConverter(converter.get(), bytes, writer);
+    DecodeWithConverter(converter.get(), bytes, writer, release);
 }
 
 struct TFreeDeleter
@@ -113,6 +114,71 @@ using TByteBuffer = std::unique_ptr<std::uint8_t, TFreeDeleter>;
 QString FileMessage(const char* format, const QString& path, const QString& systemMessage)
 {
     return QString::fromUtf8(format).arg(QDir::toNativeSeparators(path), systemMessage);
+}
+
+// DecodeAs; release, when given, is told of the bytes passed as the decoding goes on.
+QString Decode(std::span<const std::uint8_t> bytes, std::int32_t codePage, TInputRelease* release)
+{
+    using namespace CodePage;
+    std::span<const std::uint8_t> body = bytes;
+    // At most one unit per byte, and room for a lone line break every eight bytes.
+    qsizetype expectedUnits = qsizetype(bytes.size()) + qsizetype(bytes.size() / 8) + 2;
+    switch (codePage) {
+    case Utf16Le:
+        body = SkipMark(body, {0xFF, 0xFE});
+        expectedUnits /= 2;
+        break;
+    case Utf16Be:
+        body = SkipMark(body, {0xFE, 0xFF});
+        expectedUnits /= 2;
+        break;
+    case Utf8Bom:
+    case Utf8:
+        body = SkipMark(body, {0xEF, 0xBB, 0xBF});
+        break;
+    case ShiftJis:
+    case EucJp:
+    case Windows1252:
+    case Iso2022Jp:
+        break;
+    default:
+        throw std::invalid_argument("not a decoder: " + std::to_string(codePage));
+    }
+
+    TLineBreakWriter writer(expectedUnits);
+    switch (codePage) {
+    case Utf16Le:
+        DecodeStrict("UTF-16LE", body.first(body.size() & ~std::size_t(1)), writer, release);
+        break;
+    case Utf16Be:
+        DecodeStrict("UTF-16BE", body.first(body.size() & ~std::size_t(1)), writer, release);
+        break;
+    case Utf8Bom:
+    case Utf8:
+        DecodeUtf8(body, writer, release);
+        break;
+    case Iso2022Jp: {
+        const TConverter converter = OpenConverter(Iso2022JpConverter, TInvalidBytes::Substitute);
+        DecodeWithConverter(converter.get(), body, writer, release);
+        break;
+    }
+    default:
+        TCodePageTable::Get(codePage).Decode(body, writer, release);
+        break;
+    }
+    if (!body.empty() && writer.Size() == 0)
+        throw ETextFileError(QString::fromUtf8(InvalidSequenceMessage));
+    return writer.Finish();
+}
+
+// DecodeText; release as for Decode.
+QString DetectAndDecode(std::span<const std::uint8_t> bytes, TInputRelease* release)
+{
+    const auto window = std::int32_t(std::min<std::size_t>(bytes.size(), DetectionWindow));
+    const std::int32_t decoder = ChooseDecoder(bytes, DetectCodePage(bytes.data(), window));
+    if (decoder == CodePage::NotText)
+        return QString();
+    return Decode(bytes, decoder, release);
 }
 
 } // namespace
@@ -197,65 +263,12 @@ std::int32_t ChooseDecoder(std::span<const std::uint8_t> bytes, std::int32_t det
 
 QString DecodeAs(std::span<const std::uint8_t> bytes, std::int32_t codePage)
 {
-    using namespace CodePage;
-    std::span<const std::uint8_t> body = bytes;
-    // At most one unit per byte, and room for a lone line break every eight bytes.
-    qsizetype expectedUnits = qsizetype(bytes.size()) + qsizetype(bytes.size() / 8) + 2;
-    switch (codePage) {
-    case Utf16Le:
-        body = SkipMark(body, {0xFF, 0xFE});
-        expectedUnits /= 2;
-        break;
-    case Utf16Be:
-        body = SkipMark(body, {0xFE, 0xFF});
-        expectedUnits /= 2;
-        break;
-    case Utf8Bom:
-    case Utf8:
-        body = SkipMark(body, {0xEF, 0xBB, 0xBF});
-        break;
-    case ShiftJis:
-    case EucJp:
-    case Windows1252:
-    case Iso2022Jp:
-        break;
-    default:
-        throw std::invalid_argument("not a decoder: " + std::to_string(codePage));
-    }
-
-    TLineBreakWriter writer(expectedUnits);
-    switch (codePage) {
-    case Utf16Le:
-        DecodeStrict("UTF-16LE", body.first(body.size() & ~std::size_t(1)), writer);
-        break;
-    case Utf16Be:
-        DecodeStrict("UTF-16BE", body.first(body.size() & ~std::size_t(1)), writer);
-        break;
-    case Utf8Bom:
-    case Utf8:
-        DecodeUtf8(body, writer);
-        break;
-    case Iso2022Jp: {
-        const TConverter converter = OpenConverter(Iso2022JpConverter, TInvalidBytes::Substitute);
-        DecodeWithConverter(converter.get(), body, writer);
-        break;
-    }
-    default:
-        TCodePageTable::Get(codePage).Decode(body, writer);
-        break;
-    }
-    if (!body.empty() && writer.Size() == 0)
-        throw ETextFileError(QString::fromUtf8(InvalidSequenceMessage));
-    return writer.Finish();
+    return Decode(bytes, codePage, nullptr);
 }
 
 QString DecodeText(std::span<const std::uint8_t> bytes)
 {
-    const auto window = std::int32_t(std::min<std::size_t>(bytes.size(), DetectionWindow));
-    const std::int32_t decoder = ChooseDecoder(bytes, DetectCodePage(bytes.data(), window));
-    if (decoder == CodePage::NotText)
-        return QString();
-    return DecodeAs(bytes, decoder);
+    return DetectAndDecode(bytes, nullptr);
 }
 
 QString LoadTextFile(const QString& path)
@@ -287,5 +300,7 @@ QString LoadTextFile(const QString& path)
             break;
         size += std::size_t(n);
     }
-    return DecodeText({bytes.get(), size});
+    // The bytes are read no more once decoded: their memory can go to the text as it grows.
+    TInputRelease release(bytes.get(), bytes.get() + size);
+    return DetectAndDecode({bytes.get(), size}, &release);
 }

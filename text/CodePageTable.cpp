@@ -4,6 +4,7 @@
 #include "text/CheckCCode.h"
 #include "text/IcuConverter.h"
 #include "text/LineBreakWriter.h"
+#include "text/MemoryAdvice.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,9 @@ constexpr std::uint32_t Entry(std::uint32_t kind, std::uint32_t value = 0)
 // The longest character of these code pages, and the most units ICU gives for one.
 constexpr std::ptrdiff_t MaxCharBytes = 3;
 constexpr int MaxCharUnits = 8;
+
+// Bytes decoded between two reports of progress to a TInputRelease.
+constexpr std::ptrdiff_t ReleaseBlock = std::ptrdiff_t(4) << 20;
 
 // A character that text in this code page practically never holds: the substitute, a C1 control
 // or a private-use character.
@@ -166,7 +170,7 @@ TCodePageTable::TCodePageTable(std::int32_t codePage, const char* converterName)
     }
 }
 
-void TCodePageTable::Decode(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer) const
+void TCodePageTable::Decode(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer, TInputRelease* release) const
 {
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
@@ -178,49 +182,55 @@ void TCodePageTable::Decode(std::span<const std::uint8_t> bytes, TLineBreakWrite
     char16_t* limit = writer.Limit();
     TConverter icu;
     while (p < end) {
-        const std::uint32_t entry = FSingle[*p];
-        if (entry <= 0xFFFF) {
-            *out++ = char16_t(entry);
-            ++p;
-            continue;
-        }
-        const std::uint32_t kind = entry >> KindShift;
-        if (kind == KindLead && end - p >= 2) {
-            const TPairEntry pair = FPairs[(entry & 0xFFFF) << 8 | p[1]];
-            // The step is a branch, not an addition of pair.Length: the processor then runs ahead
-            // to the next character instead of waiting for the table entry.
-            if (pair.Length == 2) [[likely]] {
-                *out++ = pair.Unit;
-                p += 2;
-                continue;
-            }
-            if (pair.Length == 1) {
-                *out++ = pair.Unit;
+        // Blocks of input, after each of which release hears how far the decoding has come.
+        const std::uint8_t* const blockEnd = release && end - p > ReleaseBlock ? p + ReleaseBlock : end;
+        while (p < blockEnd) {
+            const std::uint32_t entry = FSingle[*p];
+            if (entry <= 0xFFFF) {
+                *out++ = char16_t(entry);
                 ++p;
                 continue;
             }
-        } else if (kind == KindLineFeed || kind == KindCarriageReturn) {
-            if (limit - out < (end - p) + 3) {
-                out = writer.Reserve(out, (end - p) + 3);
+            const std::uint32_t kind = entry >> KindShift;
+            if (kind == KindLead && end - p >= 2) {
+                const TPairEntry pair = FPairs[(entry & 0xFFFF) << 8 | p[1]];
+                // The step is a branch, not an addition of pair.Length: the processor then runs ahead
+                // to the next character instead of waiting for the table entry.
+                if (pair.Length == 2) [[likely]] {
+                    *out++ = pair.Unit;
+                    p += 2;
+                    continue;
+                }
+                if (pair.Length == 1) {
+                    *out++ = pair.Unit;
+                    ++p;
+                    continue;
+                }
+            } else if (kind == KindLineFeed || kind == KindCarriageReturn) {
+                if (limit - out < (end - p) + 3) {
+                    out = writer.Reserve(out, (end - p) + 3);
+                    limit = writer.Limit();
+                }
+                *out++ = u'\r';
+                *out++ = u'\n';
+                p += (kind == KindCarriageReturn && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+                continue;
+            }
+            if (!icu)
+                icu = OpenConverter(FConverterName, TInvalidBytes::Substitute);
+            char16_t units[MaxCharUnits];
+            std::ptrdiff_t consumed = 0;
+            const int count = DecodeOneCharacter(icu.get(), p, end, units, consumed);
+            if (limit - out < (end - p) + 2 + count) {
+                out = writer.Reserve(out, (end - p) + 2 + count);
                 limit = writer.Limit();
             }
-            *out++ = u'\r';
-            *out++ = u'\n';
-            p += (kind == KindCarriageReturn && end - p >= 2 && p[1] == '\n') ? 2 : 1;
-            continue;
+            for (int i = 0; i < count; ++i)
+                *out++ = units[i];
+            p += consumed;
         }
-        if (!icu)
-            icu = OpenConverter(FConverterName, TInvalidBytes::Substitute);
-        char16_t units[MaxCharUnits];
-        std::ptrdiff_t consumed = 0;
-        const int count = DecodeOneCharacter(icu.get(), p, end, units, consumed);
-        if (limit - out < (end - p) + 2 + count) {
-            out = writer.Reserve(out, (end - p) + 2 + count);
-            limit = writer.Limit();
-        }
-        for (int i = 0; i < count; ++i)
-            *out++ = units[i];
-        p += consumed;
+        if (release)
+            release->Passed(p);
     }
     writer.Commit(out);
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+class TInputRelease;
 class TLineBreakWriter;
 
 // A decoder for a code page of single bytes and two-byte characters (Shift_JIS, EUC-JP,
@@ -26,7 +27,8 @@ public:
     static const TCodePageTable& Get(std::int32_t codePage);
 
     // Decodes all of bytes into writer, putting CR LF for every line break of the input.
-    void Decode(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer) const;
+    // release, when given, is told of the bytes passed as the decoding goes on.
+    void Decode(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer, TInputRelease* release = nullptr) const;
 
     // Counts the characters of bytes that decode to U+FFFD, a C1 control or a private-use
     // character: bytes that do not fit this code page. Stops counting once the count exceeds limit.

@@ -3,6 +3,7 @@
 
 #include "text/CheckCCode.h"
 #include "text/LineBreakWriter.h"
+#include "text/MemoryAdvice.h"
 
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
@@ -52,7 +53,8 @@ TConverter OpenConverter(const char* name, TInvalidBytes invalid)
     return converter;
 }
 
-void DecodeWithConverter(UConverter* converter, std::span<const std::uint8_t> bytes, TLineBreakWriter& writer)
+void DecodeWithConverter(UConverter* converter, std::span<const std::uint8_t> bytes, TLineBreakWriter& writer,
+                         TInputRelease* release)
 {
     UChar buffer[ChunkUnits];
     auto source = reinterpret_cast<const char*>(bytes.data());
@@ -63,6 +65,8 @@ void DecodeWithConverter(UConverter* converter, std::span<const std::uint8_t> by
         UErrorCode error = U_ZERO_ERROR;
         ucnv_toUnicode(converter, &target, buffer + ChunkUnits, &source, end, nullptr, true, &error);
         writer.Append(buffer, target - buffer);
+        if (release)
+            release->Passed(reinterpret_cast<const std::uint8_t*>(source));
         if (error == U_BUFFER_OVERFLOW_ERROR)
             continue;
         if (IsInvalidBytesError(error))
@@ -73,7 +77,7 @@ void DecodeWithConverter(UConverter* converter, std::span<const std::uint8_t> by
     }
 }
 
-void DecodeUtf8(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer)
+void DecodeUtf8(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer, TInputRelease* release)
 {
     UChar buffer[ChunkUnits];
     const std::uint8_t* p = bytes.data();
@@ -93,5 +97,7 @@ void DecodeUtf8(std::span<const std::uint8_t> bytes, TLineBreakWriter& writer)
             ThrowIcuError("UTF-8 decoding", error);
         writer.Append(buffer, length);
         p = cut;
+        if (release)
+            release->Passed(p);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text/MemoryAdvice.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #ifdef __linux__
@@ -29,4 +30,24 @@ void AdviseLargeBuffer(void* data, std::size_t size)
     (void)data;
     (void)size;
 #endif
+}
+
+TInputRelease::TInputRelease(const std::uint8_t* begin, const std::uint8_t* end)
+    : FReleased(reinterpret_cast<const std::uint8_t*>((reinterpret_cast<std::uintptr_t>(begin) + HugePage - 1) &
+                                                      ~(HugePage - 1)))
+    , FEnd(end)
+{
+}
+
+void TInputRelease::Release(const std::uint8_t* p)
+{
+    // Whole huge pages only, so that each one comes back whole for the text to take.
+    const auto upTo = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(std::min(p, FEnd)) &
+                                                            ~(HugePage - 1));
+    if (upTo <= FReleased)
+        return;
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    (void)madvise(const_cast<std::uint8_t*>(FReleased), std::size_t(upTo - FReleased), MADV_DONTNEED); // a hint only
+#endif
+    FReleased = upTo;
 }

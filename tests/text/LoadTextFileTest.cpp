@@ -150,6 +150,39 @@ TEST_P(LoadTextFileTest, GivesTheText)
 INSTANTIATE_TEST_SUITE_P(Rows, LoadTextFileTest, testing::ValuesIn(LoadRows()),
                          [](const auto& info) { return TestName(info.param.Name); });
 
+// Files large enough that the memory of the bytes already decoded is given back while the
+// decoding goes on: the text must be the same as from the bytes kept whole.
+TEST(LoadTextFileLarge, GivesTheSameTextAsTheBytesInMemory)
+{
+    const struct
+    {
+        const char* Name;
+        Bytes Start;
+        Bytes Pattern; // odd lengths, so characters straddle every block boundary
+    } rows[] = {
+        {"Shift_JIS", {}, Hex("82 A0 82 A2 0D 0A 61 62 0A B1 8A BF 0D 63")},
+        {"UTF-8", {}, Hex("E3 81 82 0D 0A 61 0A F0 9F 98 80 0D C3 A9")},
+        {"UTF-16LE", Hex("FF FE"), Hex("42 30 0D 00 0A 00 61 00 0A 00 3D D8 00 DE 0D 00 FF")},
+    };
+    QTemporaryDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Bytes bytes = row.Start;
+        while (bytes.size() < (std::size_t(16) << 20))
+            bytes.insert(bytes.end(), row.Pattern.begin(), row.Pattern.end());
+        if (!row.Start.empty() && bytes.size() % 2 != 0)
+            bytes.push_back(0);
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+        file.close();
+        const QString expected = DecodeText(bytes);
+        ASSERT_GT(expected.size(), 1000000);
+        EXPECT_TRUE(LoadTextFile(path) == expected);
+    }
+}
+
 TEST(LoadTextFileErrors, NameThePathAndTheSystemMessage)
 {
     QTemporaryDir dir;
