@@ -65,6 +65,8 @@ QString DecodeAs(std::span<const std::uint8_t> bytes, std::int32_t codePage);
 // the text of a file. The empty string for non-text data. Throws ETextFileError as DecodeAs.
 QString DecodeText(std::span<const std::uint8_t> bytes);
 
-// Reads the whole file at path and returns DecodeText of its bytes.
+// Reads the whole file at path into memory with one read and returns DecodeText of its bytes.
+// The memory of the bytes already decoded is given back during the decoding, so that the peak
+// stays near the larger of file and text rather than their sum.
 // Throws ETextFileError when the file cannot be opened or read, or as DecodeAs.
 QString LoadTextFile(const QString& path);
