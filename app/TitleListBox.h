@@ -54,7 +54,7 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int Row);
 
-    // The design row height at 96 dpi.
+    // The row height in pixels at 96 dpi; larger fonts make rows taller.
     static constexpr int RowHeight = 15;
 
 signals:
