@@ -89,8 +89,10 @@ TTitleListBox::TTitleListBox(QWidget* Parent) : QListView(Parent), FModel(new TT
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setTextElideMode(Qt::ElideRight);
+    // Pressing the mouse on a row and moving it starts dragging that row; where it may be dropped
+    // is decided by the reordering of memos.
     setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::MoveAction);
     // Click is raised once the list has finished its own handling of the key or mouse press, so
     // that a handler may move the selection again; changes made by code raise nothing.
