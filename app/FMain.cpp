@@ -324,11 +324,6 @@ void TfrmMain::FormShow()
     UpdateEditActions();
 }
 
-void TfrmMain::closeEvent(QCloseEvent* Event)
-{
-    QMainWindow::closeEvent(Event);
-}
-
 void TfrmMain::SaveForSessionEnd()
 {
     if (FEnded)

@@ -68,7 +68,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
 
 private:
     void FormCreate();
