@@ -224,29 +224,25 @@ void TfrmMain::ShowSelectedDocument()
         // The editor must never show one memo's text under another: stay on the previous memo,
         // or, when there is none yet, show the failed memo empty and read-only so nothing typed
         // can be stored over its text.
-        if (FEditingDocument) {
+        if (FEditingDocument)
             selectCurrent();
-        } else {
-            FEditingDocument = selected;
-            edtMain->SetReadOnly(false);
-            edtMain->SetText(QString());
-            edtMain->SetReadOnly(true);
-            edtMain->ClearUndo();
-            edtMain->SetModified(false);
-            SetTitleCaption(selected->Title());
-            UpdatePasteAction();
-            UpdateEditActions();
-        }
+        else
+            MakeCurrent(selected, QString(), true);
         throw;
     }
+    MakeCurrent(selected, text, selected->ReadOnly());
+}
 
-    FEditingDocument = selected;
+// Shows Document's text in the editor as the current memo, with a fresh undo history.
+void TfrmMain::MakeCurrent(TDocument* Document, const QString& Text, bool ReadOnly)
+{
+    FEditingDocument = Document;
     edtMain->SetReadOnly(false); // the editor refuses a new text while read-only
-    edtMain->SetText(text);
-    edtMain->SetReadOnly(selected->ReadOnly());
+    edtMain->SetText(Text);
+    edtMain->SetReadOnly(ReadOnly);
     edtMain->ClearUndo();
     edtMain->SetModified(false);
-    SetTitleCaption(selected->Title());
+    SetTitleCaption(Document->Title());
     UpdatePasteAction();
     UpdateEditActions();
 }

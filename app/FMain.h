@@ -78,6 +78,7 @@ private:
     void RestoreGeometry();
     void StoreGeometry();
     void SelectLastEdited();
+    void MakeCurrent(TDocument* Document, const QString& Text, bool ReadOnly);
     void SetAutoSaveInterval(int Milliseconds);
     void timAutoSaveTimer();
     void lsbTitleClick();
