@@ -16,9 +16,9 @@ namespace {
 TQtDialogs QtDialogs;
 TDialogs* CurrentDialogs = &QtDialogs;
 
-QMessageBox::Icon IconOf(TMsgDlgType Type)
+QMessageBox::Icon IconOf(TMsgDlgType type)
 {
-    switch (Type) {
+    switch (type) {
     case TMsgDlgType::mtWarning: return QMessageBox::Warning;
     case TMsgDlgType::mtError: return QMessageBox::Critical;
     case TMsgDlgType::mtInformation: return QMessageBox::Information;
@@ -35,84 +35,84 @@ TDialogs& Dialogs()
     return *CurrentDialogs;
 }
 
-TDialogs* SetDialogs(TDialogs* Dialogs)
+TDialogs* SetDialogs(TDialogs* dialogs)
 {
     TDialogs* previous = CurrentDialogs;
-    CurrentDialogs = Dialogs ? Dialogs : &QtDialogs;
+    CurrentDialogs = dialogs ? dialogs : &QtDialogs;
     return previous;
 }
 
-TModalResult TQtDialogs::MessageDlg(QWidget* Parent, const QString& Text, TMsgDlgType Type,
-                                    TMsgDlgButtons Buttons)
+TModalResult TQtDialogs::MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
+                                    TMsgDlgButtons buttons)
 {
-    QMessageBox box(IconOf(Type), QApplication::applicationDisplayName(), Text, QMessageBox::NoButton,
-                    Parent);
+    QMessageBox box(IconOf(type), QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    parent);
     struct TButton { TMsgDlgBtn Flag; QMessageBox::StandardButton Standard; QString Caption; TModalResult Result; };
-    const TButton buttons[] = {
+    const TButton choices[] = {
         {mbYes, QMessageBox::Yes, QStringLiteral("はい(&Y)"), TModalResult::mrYes},
         {mbNo, QMessageBox::No, QStringLiteral("いいえ(&N)"), TModalResult::mrNo},
         {mbOK, QMessageBox::Ok, QStringLiteral("OK"), TModalResult::mrOk},
         {mbCancel, QMessageBox::Cancel, QStringLiteral("キャンセル"), TModalResult::mrCancel},
     };
-    for (const auto& b : buttons)
-        if (Buttons & b.Flag)
+    for (const auto& b : choices)
+        if (buttons & b.Flag)
             box.addButton(b.Standard)->setText(b.Caption);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
-    for (const auto& b : buttons)
+    for (const auto& b : choices)
         if (clicked == b.Standard)
             return b.Result;
     return TModalResult::mrCancel;
 }
 
-void TQtDialogs::MessageBeep(TMsgDlgType Type)
+void TQtDialogs::MessageBeep(TMsgDlgType type)
 {
-    PlayMessageSound(Type == TMsgDlgType::mtError ? TMessageSound::Error : TMessageSound::Default);
+    PlayMessageSound(type == TMsgDlgType::mtError ? TMessageSound::Error : TMessageSound::Default);
 }
 
-bool TQtDialogs::InputQuery(QWidget* Parent, const QString& Caption, const QString& Prompt,
-                            QString& Value)
+bool TQtDialogs::InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                            QString& value)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(Parent, Caption, Prompt, QLineEdit::Normal, Value, &ok);
+    const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
-        Value = answer;
+        value = answer;
     return ok;
 }
 
-bool TQtDialogs::SelectDirectory(QWidget* Parent, const QString& Caption, QString& Directory)
+bool TQtDialogs::SelectDirectory(QWidget* parent, const QString& caption, QString& directory)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(Parent, Caption, Directory);
+    const QString chosen = QFileDialog::getExistingDirectory(parent, caption, directory);
     if (chosen.isEmpty())
         return false;
-    Directory = chosen;
+    directory = chosen;
     return true;
 }
 
-bool TQtDialogs::OpenFiles(QWidget* Parent, const QString& Caption, const QString& Filter,
-                           QStringList& Files)
+bool TQtDialogs::OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
+                           QStringList& files)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(Parent, Caption, QString(), Filter);
+    const QStringList chosen = QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
     if (chosen.isEmpty())
         return false;
-    Files = chosen;
+    files = chosen;
     return true;
 }
 
-bool TQtDialogs::ChooseFont(QWidget* Parent, QFont& Font)
+bool TQtDialogs::ChooseFont(QWidget* parent, QFont& font)
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, Font, Parent);
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
     if (ok)
-        Font = chosen;
+        font = chosen;
     return ok;
 }
 
-bool TQtDialogs::ChooseColor(QWidget* Parent, QColor& Color)
+bool TQtDialogs::ChooseColor(QWidget* parent, QColor& color)
 {
-    const QColor chosen = QColorDialog::getColor(Color, Parent);
+    const QColor chosen = QColorDialog::getColor(color, parent);
     if (!chosen.isValid())
         return false;
-    Color = chosen;
+    color = chosen;
     return true;
 }

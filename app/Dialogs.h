@@ -25,39 +25,39 @@ public:
 
     // A modal message box with the given icon kind and buttons; returns the button chosen
     // (mrCancel when the box is closed without one).
-    virtual TModalResult MessageDlg(QWidget* Parent, const QString& Text, TMsgDlgType Type,
-                                    TMsgDlgButtons Buttons) = 0;
+    virtual TModalResult MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
+                                    TMsgDlgButtons buttons) = 0;
     // Plays the platform's message sound for a kind of message.
-    virtual void MessageBeep(TMsgDlgType Type) = 0;
+    virtual void MessageBeep(TMsgDlgType type) = 0;
     // A one-line input box; Value holds the initial text and, on OK, the answer.
-    virtual bool InputQuery(QWidget* Parent, const QString& Caption, const QString& Prompt,
-                            QString& Value) = 0;
+    virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                            QString& value) = 0;
     // Folder choice; Directory holds the initial folder and, on OK, the chosen one.
-    virtual bool SelectDirectory(QWidget* Parent, const QString& Caption, QString& Directory) = 0;
+    virtual bool SelectDirectory(QWidget* parent, const QString& caption, QString& directory) = 0;
     // Choice of files to open; on OK Files holds full paths.
-    virtual bool OpenFiles(QWidget* Parent, const QString& Caption, const QString& Filter,
-                           QStringList& Files) = 0;
-    virtual bool ChooseFont(QWidget* Parent, QFont& Font) = 0;
-    virtual bool ChooseColor(QWidget* Parent, QColor& Color) = 0;
+    virtual bool OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
+                           QStringList& files) = 0;
+    virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
+    virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
 };
 
 // The dialogs in use. Never null: TQtDialogs unless a test installed another.
 TDialogs& Dialogs();
 // Installs Dialogs (not owned; null restores the Qt dialogs). Returns the previous one.
-TDialogs* SetDialogs(TDialogs* Dialogs);
+TDialogs* SetDialogs(TDialogs* dialogs);
 
 // The real dialogs of Qt.
 class TQtDialogs : public TDialogs
 {
 public:
-    TModalResult MessageDlg(QWidget* Parent, const QString& Text, TMsgDlgType Type,
-                            TMsgDlgButtons Buttons) override;
-    void MessageBeep(TMsgDlgType Type) override;
-    bool InputQuery(QWidget* Parent, const QString& Caption, const QString& Prompt,
-                    QString& Value) override;
-    bool SelectDirectory(QWidget* Parent, const QString& Caption, QString& Directory) override;
-    bool OpenFiles(QWidget* Parent, const QString& Caption, const QString& Filter,
-                   QStringList& Files) override;
-    bool ChooseFont(QWidget* Parent, QFont& Font) override;
-    bool ChooseColor(QWidget* Parent, QColor& Color) override;
+    TModalResult MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
+                            TMsgDlgButtons buttons) override;
+    void MessageBeep(TMsgDlgType type) override;
+    bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                    QString& value) override;
+    bool SelectDirectory(QWidget* parent, const QString& caption, QString& directory) override;
+    bool OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
+                   QStringList& files) override;
+    bool ChooseFont(QWidget* parent, QFont& font) override;
+    bool ChooseColor(QWidget* parent, QColor& color) override;
 };

@@ -25,7 +25,7 @@ const QString AppCaption = QStringLiteral("ヴェルモラ");
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent)
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
@@ -80,11 +80,11 @@ void TfrmMain::FormCreate()
     edtMain->setFocus(); // the user opens the program to type
 }
 
-void TfrmMain::OpenSettingsStore(const QString& SettingsFolder)
+void TfrmMain::OpenSettingsStore(const QString& settingsFolder)
 {
-    const QString settingsFile = JoinPath(SettingsFolder, QStringLiteral("settings.db"));
-    if (!QFileInfo(SettingsFolder).isDir() && !QDir().mkpath(SettingsFolder))
-        throw EDatabaseError(QStringLiteral("設定フォルダー「%1」を作成できません。").arg(QDir::toNativeSeparators(SettingsFolder)));
+    const QString settingsFile = JoinPath(settingsFolder, QStringLiteral("settings.db"));
+    if (!QFileInfo(settingsFolder).isDir() && !QDir().mkpath(settingsFolder))
+        throw EDatabaseError(QStringLiteral("設定フォルダー「%1」を作成できません。").arg(QDir::toNativeSeparators(settingsFolder)));
     dbSettings.SetDataBase(settingsFile);
     dbSettings.Connect();
     dbSettings.ExecSQL(TSettings::GetSqlForCreateTable());
@@ -94,12 +94,12 @@ void TfrmMain::OpenSettingsStore(const QString& SettingsFolder)
 // Opens memo.db in the memo folder (the settings folder at the first start). The memo folder is
 // not created when it is missing: when the file cannot be opened the user is told which file and
 // why, and may choose another folder, which is then stored; otherwise the start is aborted.
-void TfrmMain::OpenMemoStore(const QString& SettingsFolder)
+void TfrmMain::OpenMemoStore(const QString& settingsFolder)
 {
     QString memoFolder = TMySettings::MemoFolder();
     if (memoFolder.isEmpty()) {
-        memoFolder = SettingsFolder;
-        TMySettings::SetMemoFolder(SettingsFolder);
+        memoFolder = settingsFolder;
+        TMySettings::SetMemoFolder(settingsFolder);
     }
     for (;;) {
         const QString memoFile = JoinPath(memoFolder, QStringLiteral("memo.db"));
@@ -234,15 +234,15 @@ void TfrmMain::ShowSelectedDocument()
 }
 
 // Shows Document's text in the editor as the current memo, with a fresh undo history.
-void TfrmMain::MakeCurrent(TDocument* Document, const QString& Text, bool ReadOnly)
+void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool readOnly)
 {
-    FEditingDocument = Document;
+    FEditingDocument = document;
     edtMain->SetReadOnly(false); // the editor refuses a new text while read-only
-    edtMain->SetText(Text);
-    edtMain->SetReadOnly(ReadOnly);
+    edtMain->SetText(text);
+    edtMain->SetReadOnly(readOnly);
     edtMain->ClearUndo();
     edtMain->SetModified(false);
-    SetTitleCaption(Document->Title());
+    SetTitleCaption(document->Title());
     UpdatePasteAction();
     UpdateEditActions();
 }
@@ -259,12 +259,12 @@ void TfrmMain::WriteContent()
     edtMain->SetModified(false);
 }
 
-void TfrmMain::SetAutoSaveInterval(int Milliseconds)
+void TfrmMain::SetAutoSaveInterval(int milliseconds)
 {
-    if (Milliseconds <= 0)
+    if (milliseconds <= 0)
         timAutoSave->stop();
     else
-        timAutoSave->start(Milliseconds);
+        timAutoSave->start(milliseconds);
 }
 
 void TfrmMain::timAutoSaveTimer()
@@ -278,10 +278,10 @@ void TfrmMain::lsbTitleClick()
     ShowSelectedDocument();
 }
 
-void TfrmMain::AddDocument(const QString& Title)
+void TfrmMain::AddDocument(const QString& title)
 {
     auto document = std::make_unique<TDocument>();
-    document->SetTitle(Title);
+    document->SetTitle(title);
     TDocument* saved = document.get();
     TDataBaseCommon::Transaction([saved] { saved->Save(); });
     FDocumentList.insert(FDocumentList.begin(), std::move(document));
@@ -293,18 +293,18 @@ void TfrmMain::AddNewDocument()
     AddDocument(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void TfrmMain::SetTitleCaption(const QString& Title)
+void TfrmMain::SetTitleCaption(const QString& title)
 {
-    lblTitle->setText(Title);
+    lblTitle->setText(title);
     // The title is an argument, never a format; "[*]" would be taken by Qt as the modified mark.
-    QString shown = Title;
+    QString shown = title;
     shown.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
     setWindowTitle(QStringLiteral("%1 - %2").arg(shown, AppCaption));
 }
 
-void TfrmMain::showEvent(QShowEvent* Event)
+void TfrmMain::showEvent(QShowEvent* event)
 {
-    QMainWindow::showEvent(Event);
+    QMainWindow::showEvent(event);
     if (!FGeometryAdjusted) {
         // The stored size is the outer size: take the frame off once the platform knows it.
         FGeometryAdjusted = true;

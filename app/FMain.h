@@ -44,7 +44,7 @@ class TfrmMain : public QMainWindow
 public:
     // Runs the start sequence. Throws EStartAborted when the stores cannot be opened (after the
     // user was told why), and EDatabaseError or std::exception for other failures of the start.
-    explicit TfrmMain(QWidget* Parent = nullptr);
+    explicit TfrmMain(QWidget* parent = nullptr);
     // Runs the end sequence.
     ~TfrmMain() override;
 
@@ -52,9 +52,9 @@ public:
     void ReloadDocumentList();
     void ShowSelectedDocument();
     void WriteContent();
-    void AddDocument(const QString& Title);
+    void AddDocument(const QString& title);
     void AddNewDocument();
-    void SetTitleCaption(const QString& Title);
+    void SetTitleCaption(const QString& title);
 
     // Enabled states of the editing commands.
     void UpdateEditActions();
@@ -67,19 +67,19 @@ public:
     const TDocumentList& DocumentList() const { return FDocumentList; }
 
 protected:
-    void showEvent(QShowEvent* Event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void OpenSettingsStore(const QString& SettingsFolder);
-    void OpenMemoStore(const QString& SettingsFolder);
+    void OpenSettingsStore(const QString& settingsFolder);
+    void OpenMemoStore(const QString& settingsFolder);
     void RestoreGeometry();
     void StoreGeometry();
     void SelectLastEdited();
-    void MakeCurrent(TDocument* Document, const QString& Text, bool ReadOnly);
-    void SetAutoSaveInterval(int Milliseconds);
+    void MakeCurrent(TDocument* document, const QString& text, bool readOnly);
+    void SetAutoSaveInterval(int milliseconds);
     void timAutoSaveTimer();
     void lsbTitleClick();
 
@@ -96,7 +96,7 @@ private:
     void CreateReplaceDialogs();
     void JoinClipboardChain();
     void LeaveClipboardChain();
-    void AcceptDroppedFiles(bool Accept);
+    void AcceptDroppedFiles(bool accept);
     void ChangeStyle();
 
     // Command handlers.

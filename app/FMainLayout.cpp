@@ -48,12 +48,12 @@ struct TCommand
 };
 
 // The desktop's theme icon (its symbolic form first), else one of Qt's standard icons.
-QIcon CommandIcon(const QString& ThemeIcon, QStyle::StandardPixmap StandardIcon)
+QIcon CommandIcon(const QString& themeIcon, QStyle::StandardPixmap standardIcon)
 {
-    for (const QString& candidate : {ThemeIcon + QStringLiteral("-symbolic"), ThemeIcon})
+    for (const QString& candidate : {themeIcon + QStringLiteral("-symbolic"), themeIcon})
         if (QIcon::hasThemeIcon(candidate))
             return QIcon::fromTheme(candidate);
-    return QApplication::style()->standardIcon(StandardIcon);
+    return QApplication::style()->standardIcon(standardIcon);
 }
 
 // The editor's designed font, BIZ UDゴシック 15 pixels high, where it is installed; else a Japanese

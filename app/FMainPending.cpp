@@ -19,7 +19,7 @@ void TfrmMain::ApplyAppearance()
 
 void TfrmMain::InitFind() {}
 void TfrmMain::CreateReplaceDialogs() {}
-void TfrmMain::AcceptDroppedFiles(bool Accept) { setAcceptDrops(Accept); }
+void TfrmMain::AcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
 void TfrmMain::ChangeStyle() {}
 
 void TfrmMain::actAddExecute() {}

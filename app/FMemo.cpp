@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/FMemo.h"
 
-TfrmMemo::TfrmMemo(QWidget* Parent) : QDialog(Parent)
+TfrmMemo::TfrmMemo(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMemo"));
     setWindowTitle(QStringLiteral("メモの情報"));

@@ -9,5 +9,5 @@ class TfrmMemo : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmMemo(QWidget* Parent = nullptr);
+    explicit TfrmMemo(QWidget* parent = nullptr);
 };

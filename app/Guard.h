@@ -10,10 +10,10 @@
 
 // Runs Work; an exception it throws is shown with ShowErrorMessage and swallowed.
 template <class TWork>
-void RunGuarded(TWork&& Work)
+void RunGuarded(TWork&& work)
 {
     try {
-        std::forward<TWork>(Work)();
+        std::forward<TWork>(work)();
     } catch (const std::exception& e) {
         ShowErrorMessage(QString::fromUtf8(e.what()));
     }
@@ -21,7 +21,7 @@ void RunGuarded(TWork&& Work)
 
 // Wraps Work as a slot without arguments that runs it guarded.
 template <class TWork>
-auto Guarded(TWork Work)
+auto Guarded(TWork work)
 {
-    return [Work = std::move(Work)]() { RunGuarded(Work); };
+    return [work = std::move(work)]() { RunGuarded(work); };
 }

@@ -46,17 +46,17 @@ bool IsWordChar(QChar c)
 
 // Files dragged onto the editor are not the editor's business: only text may be dropped in it.
 // (A link dragged from a browser is a URL too, but not a local file: it is taken as text.)
-bool CarriesFilesOnly(const QMimeData* Data)
+bool CarriesFilesOnly(const QMimeData* data)
 {
-    if (!Data || !Data->hasUrls())
+    if (!data || !data->hasUrls())
         return false;
-    const QList<QUrl> urls = Data->urls();
+    const QList<QUrl> urls = data->urls();
     return std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 } // namespace
 
-TMemoEditor::TMemoEditor(QWidget* Parent) : QsciScintilla(Parent)
+TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
 {
     setUtf8(true);
     setEolMode(EolWindows);
@@ -97,9 +97,9 @@ TMemoEditor::TMemoEditor(QWidget* Parent) : QsciScintilla(Parent)
     setAcceptDrops(true);
 }
 
-void TMemoEditor::SetText(const QString& Value)
+void TMemoEditor::SetText(const QString& value)
 {
-    setText(Value);
+    setText(value);
     UpdateLineNumberWidth();
 }
 
@@ -108,14 +108,14 @@ void TMemoEditor::ClearUndo()
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
-void TMemoEditor::SetSelText(const QString& Value)
+void TMemoEditor::SetSelText(const QString& value)
 {
     if (isReadOnly())
         return;
     if (hasSelectedText())
-        replaceSelectedText(Value);
+        replaceSelectedText(value);
     else
-        insert(Value);
+        insert(value);
 }
 
 int TMemoEditor::SelStart() const
@@ -131,9 +131,9 @@ int TMemoEditor::SelLength() const
     return int(SendScintilla(SCI_COUNTCODEUNITS, start, end));
 }
 
-void TMemoEditor::SetShowLineNumbers(bool Value)
+void TMemoEditor::SetShowLineNumbers(bool value)
 {
-    FShowLineNumbers = Value;
+    FShowLineNumbers = value;
     UpdateLineNumberWidth();
 }
 
@@ -173,32 +173,32 @@ void TMemoEditor::HighlightBraces()
     SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
 }
 
-void TMemoEditor::keyPressEvent(QKeyEvent* Event)
+void TMemoEditor::keyPressEvent(QKeyEvent* event)
 {
-    const QString typed = Event->text();
-    const bool plain = !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString typed = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!isReadOnly() && plain && typed.size() == 1) {
         if (SkipClosing(typed[0]) || CompletePair(typed[0])) {
-            Event->accept();
+            event->accept();
             return;
         }
     }
-    if (EnhancedHomeEnd(Event)) {
-        Event->accept();
+    if (EnhancedHomeEnd(event)) {
+        event->accept();
         return;
     }
-    QsciScintilla::keyPressEvent(Event);
+    QsciScintilla::keyPressEvent(event);
 }
 
 // Typing a closing bracket or quote right before the same character, which the editor inserted as
 // the partner of an opening one, steps over it instead of doubling it.
-bool TMemoEditor::SkipClosing(QChar Typed)
+bool TMemoEditor::SkipClosing(QChar typed)
 {
-    if (!IsClosing(Typed) || hasSelectedText())
+    if (!IsClosing(typed) || hasSelectedText())
         return false;
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long next = SendScintilla(SCI_GETCHARAT, pos);
-    if (next != Typed.unicode())
+    if (next != typed.unicode())
         return false;
     SendScintilla(SCI_GOTOPOS, pos + 1);
     return true;
@@ -207,15 +207,15 @@ bool TMemoEditor::SkipClosing(QChar Typed)
 // Typing an opening bracket or quote inserts its partner after the caret, or surrounds the
 // selection with the pair. The partner is left out where it would get in the way: before a word
 // character, and for quotes after one (an apostrophe inside a word).
-bool TMemoEditor::CompletePair(QChar Typed)
+bool TMemoEditor::CompletePair(QChar typed)
 {
-    const QChar closing = ClosingOf(Typed);
+    const QChar closing = ClosingOf(typed);
     if (closing.isNull())
         return false;
     if (hasSelectedText()) {
         const QString selected = selectedText();
         beginUndoAction();
-        replaceSelectedText(QString(Typed) + selected + closing);
+        replaceSelectedText(QString(typed) + selected + closing);
         endUndoAction();
         return true;
     }
@@ -224,14 +224,14 @@ bool TMemoEditor::CompletePair(QChar Typed)
     const QChar next = pos < length ? QChar(char16_t(SendScintilla(SCI_GETCHARAT, pos) & 0xFF)) : QChar(u' ');
     if (next.unicode() < 0x80 && IsWordChar(next))
         return false;
-    if (Typed == closing && pos > 0) {
+    if (typed == closing && pos > 0) {
         const long before = SendScintilla(SCI_POSITIONBEFORE, pos);
         const QString previous = text(int(before), int(pos));
         if (!previous.isEmpty() && IsWordChar(previous.back()))
             return false;
     }
     beginUndoAction();
-    insert(QString(Typed) + closing);
+    insert(QString(typed) + closing);
     SendScintilla(SCI_GOTOPOS, pos + 1);
     endUndoAction();
     return true;
@@ -239,17 +239,17 @@ bool TMemoEditor::CompletePair(QChar Typed)
 
 // Home and End go first to the first and the last non-blank character of the line, and to the
 // very start or end when the caret is already there.
-bool TMemoEditor::EnhancedHomeEnd(QKeyEvent* Event)
+bool TMemoEditor::EnhancedHomeEnd(QKeyEvent* event)
 {
-    const auto modifiers = Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool extend = modifiers == Qt::ShiftModifier;
     if (modifiers != Qt::NoModifier && !extend)
         return false;
-    if (Event->key() == Qt::Key_Home) {
+    if (event->key() == Qt::Key_Home) {
         SendScintilla(extend ? SCI_VCHOMEWRAPEXTEND : SCI_VCHOMEWRAP);
         return true;
     }
-    if (Event->key() != Qt::Key_End)
+    if (event->key() != Qt::Key_End)
         return false;
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
@@ -271,41 +271,41 @@ bool TMemoEditor::EnhancedHomeEnd(QKeyEvent* Event)
     return true;
 }
 
-void TMemoEditor::keyReleaseEvent(QKeyEvent* Event)
+void TMemoEditor::keyReleaseEvent(QKeyEvent* event)
 {
-    QsciScintilla::keyReleaseEvent(Event);
+    QsciScintilla::keyReleaseEvent(event);
     emit KeyUp();
 }
 
-void TMemoEditor::mouseReleaseEvent(QMouseEvent* Event)
+void TMemoEditor::mouseReleaseEvent(QMouseEvent* event)
 {
-    QsciScintilla::mouseReleaseEvent(Event);
+    QsciScintilla::mouseReleaseEvent(event);
     emit MouseUp();
 }
 
-void TMemoEditor::dragEnterEvent(QDragEnterEvent* Event)
+void TMemoEditor::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (CarriesFilesOnly(Event->mimeData())) {
-        Event->ignore();
+    if (CarriesFilesOnly(event->mimeData())) {
+        event->ignore();
         return;
     }
-    QsciScintilla::dragEnterEvent(Event);
+    QsciScintilla::dragEnterEvent(event);
 }
 
-void TMemoEditor::dragMoveEvent(QDragMoveEvent* Event)
+void TMemoEditor::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (CarriesFilesOnly(Event->mimeData())) {
-        Event->ignore();
+    if (CarriesFilesOnly(event->mimeData())) {
+        event->ignore();
         return;
     }
-    QsciScintilla::dragMoveEvent(Event);
+    QsciScintilla::dragMoveEvent(event);
 }
 
-void TMemoEditor::dropEvent(QDropEvent* Event)
+void TMemoEditor::dropEvent(QDropEvent* event)
 {
-    if (CarriesFilesOnly(Event->mimeData())) {
-        Event->ignore();
+    if (CarriesFilesOnly(event->mimeData())) {
+        event->ignore();
         return;
     }
-    QsciScintilla::dropEvent(Event);
+    QsciScintilla::dropEvent(event);
 }

@@ -13,14 +13,14 @@ class TMemoEditor : public QsciScintilla
     Q_OBJECT
 
 public:
-    explicit TMemoEditor(QWidget* Parent);
+    explicit TMemoEditor(QWidget* parent);
 
     QString Text() const { return text(); }
-    void SetText(const QString& Value);
+    void SetText(const QString& value);
     bool Modified() const { return isModified(); }
-    void SetModified(bool Value) { setModified(Value); }
+    void SetModified(bool value) { setModified(value); }
     bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool Value) { setReadOnly(Value); }
+    void SetReadOnly(bool value) { setReadOnly(value); }
     void ClearUndo();
     bool CanUndo() const { return isUndoAvailable(); }
     bool CanRedo() const { return isRedoAvailable(); }
@@ -31,15 +31,15 @@ public:
     void PasteFromClipboard() { paste(); }
     void SelectAll() { selectAll(true); }
     // Replaces the selection with Value (inserts at the caret when nothing is selected).
-    void SetSelText(const QString& Value);
+    void SetSelText(const QString& value);
     int SelStart() const;
     int SelLength() const;
     bool SelAvail() const { return hasSelectedText(); }
 
     // Line numbers in the gutter, with a width that fits the line count.
-    void SetShowLineNumbers(bool Value);
+    void SetShowLineNumbers(bool value);
     // The bracket pairs whose partner is highlighted when the caret stands beside one.
-    void SetBrackets(const QString& Pairs) { FBrackets = Pairs; }
+    void SetBrackets(const QString& pairs) { FBrackets = pairs; }
     const QString& Brackets() const { return FBrackets; }
     // The editor positions of the highlighted bracket and its partner; -1 for none.
     std::pair<long, long> HighlightedBraces() const { return FHighlightedBraces; }
@@ -50,19 +50,19 @@ signals:
     void MouseUp();
 
 protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-    void keyReleaseEvent(QKeyEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-    void dragEnterEvent(QDragEnterEvent* Event) override;
-    void dragMoveEvent(QDragMoveEvent* Event) override;
-    void dropEvent(QDropEvent* Event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void UpdateLineNumberWidth();
     void HighlightBraces();
-    bool CompletePair(QChar Typed);
-    bool SkipClosing(QChar Typed);
-    bool EnhancedHomeEnd(QKeyEvent* Event);
+    bool CompletePair(QChar typed);
+    bool SkipClosing(QChar typed);
+    bool EnhancedHomeEnd(QKeyEvent* event);
 
     bool FShowLineNumbers = false;
     QString FBrackets = QStringLiteral("<>()[]{}");

@@ -16,12 +16,12 @@ namespace {
 std::function<void()> EndRequested;
 }
 
-void PlayMessageSound(TMessageSound Sound)
+void PlayMessageSound(TMessageSound sound)
 {
 #ifdef _WIN32
     ::MessageBeep(Sound == TMessageSound::Error ? MB_ICONERROR : MB_OK);
 #else
-    (void)Sound;
+    (void)sound;
     QApplication::beep();
 #endif
 }
@@ -58,9 +58,9 @@ void OnSignal(int)
 
 } // namespace
 
-void InstallEndRequestHandler(std::function<void()> OnEnd)
+void InstallEndRequestHandler(std::function<void()> onEnd)
 {
-    EndRequested = std::move(OnEnd);
+    EndRequested = std::move(onEnd);
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalSockets) != 0)
         return;
     auto* notifier = new QSocketNotifier(SignalSockets[1], QSocketNotifier::Read, qApp);

@@ -7,9 +7,9 @@
 enum class TMessageSound { Default, Error };
 
 // The system's message sound (Windows: MessageBeep with MB_OK or MB_ICONERROR).
-void PlayMessageSound(TMessageSound Sound);
+void PlayMessageSound(TMessageSound sound);
 
 // Calls OnEnd on the event loop when the process is asked to end by the system: SIGTERM, SIGINT or
 // SIGHUP on Unix (a terminal closed, a logout, kill), a console close or shutdown on Windows.
 // Call once, after the QApplication exists.
-void InstallEndRequestHandler(std::function<void()> OnEnd);
+void InstallEndRequestHandler(std::function<void()> onEnd);

@@ -10,76 +10,76 @@ class TFixedRowDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-        size.setHeight(qMax(TTitleListBox::RowHeight, Option.fontMetrics.height()));
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(qMax(TTitleListBox::RowHeight, option.fontMetrics.height()));
         return size;
     }
 };
 
 } // namespace
 
-int TTitleListModel::rowCount(const QModelIndex& Parent) const
+int TTitleListModel::rowCount(const QModelIndex& parent) const
 {
-    return Parent.isValid() ? 0 : int(FItems.size());
+    return parent.isValid() ? 0 : int(FItems.size());
 }
 
-QVariant TTitleListModel::data(const QModelIndex& Index, int Role) const
+QVariant TTitleListModel::data(const QModelIndex& index, int role) const
 {
-    if (!Index.isValid() || Index.row() >= FItems.size())
+    if (!index.isValid() || index.row() >= FItems.size())
         return {};
-    if (Role == Qt::DisplayRole || Role == Qt::ToolTipRole)
-        return FItems.at(Index.row());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return FItems.at(index.row());
     return {};
 }
 
-Qt::ItemFlags TTitleListModel::flags(const QModelIndex& Index) const
+Qt::ItemFlags TTitleListModel::flags(const QModelIndex& index) const
 {
-    if (!Index.isValid())
+    if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
-void TTitleListModel::SetItems(QStringList Items)
+void TTitleListModel::SetItems(QStringList items)
 {
     beginResetModel();
-    FItems = std::move(Items);
+    FItems = std::move(items);
     endResetModel();
 }
 
-void TTitleListModel::Insert(int Row, const QString& Title)
+void TTitleListModel::Insert(int row, const QString& title)
 {
-    beginInsertRows({}, Row, Row);
-    FItems.insert(Row, Title);
+    beginInsertRows({}, row, row);
+    FItems.insert(row, title);
     endInsertRows();
 }
 
-void TTitleListModel::Replace(int Row, const QString& Title)
+void TTitleListModel::Replace(int row, const QString& title)
 {
-    FItems[Row] = Title;
-    const QModelIndex at = index(Row);
+    FItems[row] = title;
+    const QModelIndex at = index(row);
     emit dataChanged(at, at);
 }
 
-void TTitleListModel::Remove(int Row)
+void TTitleListModel::Remove(int row)
 {
-    beginRemoveRows({}, Row, Row);
-    FItems.removeAt(Row);
+    beginRemoveRows({}, row, row);
+    FItems.removeAt(row);
     endRemoveRows();
 }
 
-void TTitleListModel::Move(int From, int To)
+void TTitleListModel::Move(int from, int to)
 {
-    if (From == To)
+    if (from == to)
         return;
     // Qt counts the destination before the move; a row moved down lands one further.
-    beginMoveRows({}, From, From, {}, To > From ? To + 1 : To);
-    FItems.move(From, To);
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    FItems.move(from, to);
     endMoveRows();
 }
 
-TTitleListBox::TTitleListBox(QWidget* Parent) : QListView(Parent), FModel(new TTitleListModel(this))
+TTitleListBox::TTitleListBox(QWidget* parent) : QListView(parent), FModel(new TTitleListModel(this))
 {
     setModel(FModel);
     setUniformItemSizes(true);
@@ -110,14 +110,14 @@ int TTitleListBox::ItemIndex() const
     return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
-void TTitleListBox::SetItemIndex(int Row)
+void TTitleListBox::SetItemIndex(int row)
 {
     FSettingIndex = true;
-    if (Row < 0 || Row >= Count()) {
+    if (row < 0 || row >= Count()) {
         selectionModel()->clearCurrentIndex();
         selectionModel()->clearSelection();
     } else {
-        selectionModel()->setCurrentIndex(FModel->index(Row), QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(FModel->index(row), QItemSelectionModel::ClearAndSelect);
     }
     FSettingIndex = false;
 }

@@ -15,15 +15,15 @@ class TTitleListModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& Index, int Role) const override;
-    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void SetItems(QStringList Items);
-    void Insert(int Row, const QString& Title);
-    void Replace(int Row, const QString& Title);
-    void Remove(int Row);
-    void Move(int From, int To);
+    void SetItems(QStringList items);
+    void Insert(int row, const QString& title);
+    void Replace(int row, const QString& title);
+    void Remove(int row);
+    void Move(int from, int to);
     const QStringList& Items() const { return FItems; }
 
 private:
@@ -35,24 +35,24 @@ class TTitleListBox : public QListView
     Q_OBJECT
 
 public:
-    explicit TTitleListBox(QWidget* Parent);
+    explicit TTitleListBox(QWidget* parent);
 
     int Count() const { return FModel->rowCount(); }
-    QString Item(int Row) const { return FModel->Items().at(Row); }
+    QString Item(int row) const { return FModel->Items().at(row); }
     // Replaces all rows at once (the fast way to fill a long list).
-    void SetItems(QStringList Items) { FModel->SetItems(std::move(Items)); }
-    void Add(const QString& Title) { FModel->Insert(Count(), Title); }
-    void Insert(int Row, const QString& Title) { FModel->Insert(Row, Title); }
-    void Replace(int Row, const QString& Title) { FModel->Replace(Row, Title); }
-    void Remove(int Row) { FModel->Remove(Row); }
-    void Move(int From, int To) { FModel->Move(From, To); }
+    void SetItems(QStringList items) { FModel->SetItems(std::move(items)); }
+    void Add(const QString& title) { FModel->Insert(Count(), title); }
+    void Insert(int row, const QString& title) { FModel->Insert(row, title); }
+    void Replace(int row, const QString& title) { FModel->Replace(row, title); }
+    void Remove(int row) { FModel->Remove(row); }
+    void Move(int from, int to) { FModel->Move(from, to); }
     void Clear() { FModel->SetItems({}); }
     void BeginUpdate() { setUpdatesEnabled(false); }
     void EndUpdate() { setUpdatesEnabled(true); }
 
     // The selected row, -1 for none. Setting it from code does not raise Click.
     int ItemIndex() const;
-    void SetItemIndex(int Row);
+    void SetItemIndex(int row);
 
     // The row height in pixels at 96 dpi; larger fonts make rows taller.
     static constexpr int RowHeight = 15;

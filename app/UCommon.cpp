@@ -5,14 +5,14 @@
 
 #include <QApplication>
 
-void ShowErrorMessage(const QString& Text)
+void ShowErrorMessage(const QString& text)
 {
     Dialogs().MessageBeep(TMsgDlgType::mtError);
-    Dialogs().MessageDlg(QApplication::activeWindow(), Text, TMsgDlgType::mtError, mbOK);
+    Dialogs().MessageDlg(QApplication::activeWindow(), text, TMsgDlgType::mtError, mbOK);
 }
 
-void ShowInfoMessage(const QString& Text)
+void ShowInfoMessage(const QString& text)
 {
     Dialogs().MessageBeep(TMsgDlgType::mtInformation);
-    Dialogs().MessageDlg(QApplication::activeWindow(), Text, TMsgDlgType::mtInformation, mbOK);
+    Dialogs().MessageDlg(QApplication::activeWindow(), text, TMsgDlgType::mtInformation, mbOK);
 }

@@ -5,6 +5,6 @@
 #include <QString>
 
 // Plays the error sound, then shows a modal error box with Text.
-void ShowErrorMessage(const QString& Text);
+void ShowErrorMessage(const QString& text);
 // Plays the default sound, then shows a modal information box with Text.
-void ShowInfoMessage(const QString& Text);
+void ShowInfoMessage(const QString& text);

@@ -10,13 +10,13 @@
 // A colour in the Windows COLORREF layout 0x00BBGGRR.
 using TColorRef = std::uint32_t;
 
-constexpr TColorRef RGBColor(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue) noexcept
+constexpr TColorRef RGBColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept
 {
-    return TColorRef(Red) | (TColorRef(Green) << 8) | (TColorRef(Blue) << 16);
+    return TColorRef(red) | (TColorRef(green) << 8) | (TColorRef(blue) << 16);
 }
-constexpr std::uint8_t RedOf(TColorRef Color) noexcept { return std::uint8_t(Color & 0xFF); }
-constexpr std::uint8_t GreenOf(TColorRef Color) noexcept { return std::uint8_t((Color >> 8) & 0xFF); }
-constexpr std::uint8_t BlueOf(TColorRef Color) noexcept { return std::uint8_t((Color >> 16) & 0xFF); }
+constexpr std::uint8_t RedOf(TColorRef color) noexcept { return std::uint8_t(color & 0xFF); }
+constexpr std::uint8_t GreenOf(TColorRef color) noexcept { return std::uint8_t((color >> 8) & 0xFF); }
+constexpr std::uint8_t BlueOf(TColorRef color) noexcept { return std::uint8_t((color >> 16) & 0xFF); }
 
 struct TFontStyles
 {
@@ -32,8 +32,8 @@ struct TFontStyles
 class TSynHighlighterAttributes
 {
 public:
-    TSynHighlighterAttributes(std::string_view Name, std::string_view FriendlyName)
-        : FName(Name), FFriendlyName(FriendlyName)
+    TSynHighlighterAttributes(std::string_view name, std::string_view friendlyName)
+        : FName(name), FFriendlyName(friendlyName)
     {
     }
 

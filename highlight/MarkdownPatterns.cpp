@@ -6,16 +6,16 @@ namespace {
 constexpr std::uint32_t Whole = 0;
 constexpr std::uint32_t AtPosition = PCRE2_ANCHORED;
 
-TPcre2Pattern Compile(std::u16string_view Text, std::uint32_t Options)
+TPcre2Pattern Compile(std::u16string_view text, std::uint32_t options)
 {
-    return TPcre2Pattern(Text, Options, PCRE2_NEWLINE_ANY);
+    return TPcre2Pattern(text, options, PCRE2_NEWLINE_ANY);
 }
 
 } // namespace
 
 const TMarkdownPatterns& MarkdownPatterns()
 {
-    static const TMarkdownPatterns Patterns{
+    static const TMarkdownPatterns patterns{
         .Header = Compile(uR"(^ {0,3}#{1,6} .+$)", Whole),
         .BlockQuote = Compile(uR"(^ *>.+$)", Whole),
         .CodeSpan = Compile(uR"(`[^`]+`)", AtPosition),
@@ -30,5 +30,5 @@ const TMarkdownPatterns& MarkdownPatterns()
         .WikiLink = Compile(uR"(\[\[.+?\]\])", AtPosition),
         .SetextHeader = Compile(uR"(^ {0,3}([=-])\1* *$)", Whole),
     };
-    return Patterns;
+    return patterns;
 }

@@ -27,11 +27,11 @@ class TPcre2MatchData
 public:
     // MatchLimit bounds the work of one match attempt (PCRE2's match limit, which the JIT honours
     // too). Throws EPatternError when PCRE2 cannot allocate.
-    explicit TPcre2MatchData(std::uint32_t MatchLimit);
+    explicit TPcre2MatchData(std::uint32_t matchLimit);
 
     // Start and end (exclusive) of group Group of the last successful match, in code units.
-    std::size_t GroupStart(int Group) const noexcept { return FOvector[2 * Group]; }
-    std::size_t GroupEnd(int Group) const noexcept { return FOvector[2 * Group + 1]; }
+    std::size_t GroupStart(int group) const noexcept { return FOvector[2 * group]; }
+    std::size_t GroupEnd(int group) const noexcept { return FOvector[2 * group + 1]; }
 
     pcre2_match_data* Data() const noexcept { return FData.get(); }
     pcre2_match_context* Context() const noexcept { return FContext.get(); }
@@ -58,11 +58,11 @@ public:
     // Compiles Pattern with Options (PCRE2 compile options) and Newline (a PCRE2_NEWLINE_* value),
     // then tries the JIT; without a JIT the interpreter runs the pattern. Throws EPatternError with
     // PCRE2's message and the offset when the pattern does not compile.
-    TPcre2Pattern(std::u16string_view Pattern, std::uint32_t Options, std::uint32_t Newline);
+    TPcre2Pattern(std::u16string_view pattern, std::uint32_t options, std::uint32_t newline);
 
     // One match of the pattern against Subject starting at Start (the characters before Start are
     // seen by lookbehinds and \b). Group positions go to Match.
-    TMatchResult Match(std::u16string_view Subject, std::size_t Start, TPcre2MatchData& Match) const noexcept;
+    TMatchResult Match(std::u16string_view subject, std::size_t start, TPcre2MatchData& match) const noexcept;
 
     bool JitCompiled() const noexcept { return FJit; }
 

@@ -10,112 +10,112 @@ namespace {
 using Sci = QsciScintillaBase;
 
 // The line state Scintilla keeps is an int; the tokenizer's state fits in its 32 bits.
-int LineStateOf(TRangeInfo State) noexcept { return int(std::uint32_t(State.ToPointer())); }
-TRangeInfo RangeOfLineState(long Value) noexcept
+int LineStateOf(TRangeInfo state) noexcept { return int(std::uint32_t(state.ToPointer())); }
+TRangeInfo RangeOfLineState(long value) noexcept
 {
-    return TRangeInfo::FromPointer(std::uintptr_t(std::uint32_t(Value)));
+    return TRangeInfo::FromPointer(std::uintptr_t(std::uint32_t(value)));
 }
 
 // Decodes one line of UTF-8: Units gets its UTF-16 code units, ByteOf the byte offset at which the
 // character of each unit starts (the second unit of a surrogate pair maps to the character's end),
 // then the line's length. Every byte of an ill-formed sequence becomes one U+FFFD.
-void DecodeUtf8(std::string_view Bytes, std::u16string& Units, std::vector<std::size_t>& ByteOf)
+void DecodeUtf8(std::string_view bytes, std::u16string& units, std::vector<std::size_t>& byteOf)
 {
-    Units.clear();
-    ByteOf.clear();
-    const std::size_t n = Bytes.size();
+    units.clear();
+    byteOf.clear();
+    const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char Lead = static_cast<unsigned char>(Bytes[i]);
-        if (Lead < 0x80) {
-            Units += char16_t(Lead);
-            ByteOf.push_back(i++);
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            units += char16_t(lead);
+            byteOf.push_back(i++);
             continue;
         }
-        std::size_t Length = 0;
-        char32_t Code = 0, Least = 0;
-        if ((Lead & 0xE0) == 0xC0) {
-            Length = 2, Code = Lead & 0x1F, Least = 0x80;
-        } else if ((Lead & 0xF0) == 0xE0) {
-            Length = 3, Code = Lead & 0x0F, Least = 0x800;
-        } else if ((Lead & 0xF8) == 0xF0) {
-            Length = 4, Code = Lead & 0x07, Least = 0x10000;
+        std::size_t length = 0;
+        char32_t code = 0, least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07, least = 0x10000;
         }
-        bool Valid = Length > 0 && i + Length <= n;
-        for (std::size_t k = 1; Valid && k < Length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(Bytes[i + k]);
-            Valid = (c & 0xC0) == 0x80;
-            Code = (Code << 6) | (c & 0x3F);
+        bool valid = length > 0 && i + length <= n;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            code = (code << 6) | (c & 0x3F);
         }
-        Valid = Valid && Code >= Least && Code <= 0x10FFFF && !(Code >= 0xD800 && Code <= 0xDFFF);
-        if (!Valid) {
-            Units += char16_t(0xFFFD);
-            ByteOf.push_back(i++);
+        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            units += char16_t(0xFFFD);
+            byteOf.push_back(i++);
             continue;
         }
-        if (Code >= 0x10000) {
-            Code -= 0x10000;
-            Units += char16_t(0xD800 + (Code >> 10));
-            Units += char16_t(0xDC00 + (Code & 0x3FF));
-            ByteOf.push_back(i);
-            ByteOf.push_back(i + Length);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units += char16_t(0xD800 + (code >> 10));
+            units += char16_t(0xDC00 + (code & 0x3FF));
+            byteOf.push_back(i);
+            byteOf.push_back(i + length);
         } else {
-            Units += char16_t(Code);
-            ByteOf.push_back(i);
+            units += char16_t(code);
+            byteOf.push_back(i);
         }
-        i += Length;
+        i += length;
     }
-    ByteOf.push_back(n);
+    byteOf.push_back(n);
 }
 
 // A single-byte code page: one unit per byte, Latin-1 values.
-void DecodeBytes(std::string_view Bytes, std::u16string& Units, std::vector<std::size_t>& ByteOf)
+void DecodeBytes(std::string_view bytes, std::u16string& units, std::vector<std::size_t>& byteOf)
 {
-    Units.clear();
-    ByteOf.clear();
-    for (std::size_t i = 0; i < Bytes.size(); ++i) {
-        Units += char16_t(static_cast<unsigned char>(Bytes[i]));
-        ByteOf.push_back(i);
+    units.clear();
+    byteOf.clear();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        units += char16_t(static_cast<unsigned char>(bytes[i]));
+        byteOf.push_back(i);
     }
-    ByteOf.push_back(Bytes.size());
+    byteOf.push_back(bytes.size());
 }
 
 } // namespace
 
-TSynMarkdownLexer::TSynMarkdownLexer(QObject* Parent) : QsciLexerCustom(Parent), FFont(QsciLexer::defaultFont())
+TSynMarkdownLexer::TSynMarkdownLexer(QObject* parent) : QsciLexerCustom(parent), FFont(QsciLexer::defaultFont())
 {
     FSyn.HeadingAttri().Style.Bold = true;
     FSyn.LinkAttri().Style.Underline = true;
 }
 
-QColor TSynMarkdownLexer::ToQColor(TColorRef Color)
+QColor TSynMarkdownLexer::ToQColor(TColorRef color)
 {
-    return QColor(RedOf(Color), GreenOf(Color), BlueOf(Color));
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-TColorRef TSynMarkdownLexer::ToColorRef(const QColor& Color)
+TColorRef TSynMarkdownLexer::ToColorRef(const QColor& color)
 {
-    return RGBColor(std::uint8_t(Color.red()), std::uint8_t(Color.green()), std::uint8_t(Color.blue()));
+    return RGBColor(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
 }
 
-const TSynHighlighterAttributes* TSynMarkdownLexer::Attribute(int Style) const
+const TSynHighlighterAttributes* TSynMarkdownLexer::Attribute(int style) const
 {
-    if (Style < 0 || Style >= TokenKindCount)
+    if (style < 0 || style >= TokenKindCount)
         return nullptr;
-    return FSyn.AttributeOf(TtkTokenKind(Style));
+    return FSyn.AttributeOf(TtkTokenKind(style));
 }
 
-QString TSynMarkdownLexer::description(int Style) const
+QString TSynMarkdownLexer::description(int style) const
 {
-    const TSynHighlighterAttributes* Attri = Attribute(Style);
-    return Attri ? QString::fromStdString(Attri->FriendlyName()) : QString();
+    const TSynHighlighterAttributes* attri = Attribute(style);
+    return attri ? QString::fromStdString(attri->FriendlyName()) : QString();
 }
 
-QColor TSynMarkdownLexer::defaultColor(int Style) const
+QColor TSynMarkdownLexer::defaultColor(int style) const
 {
-    const TSynHighlighterAttributes* Attri = Attribute(Style);
-    if (Attri && Attri->Foreground && Style != StyleOf(TtkTokenKind::tkUnknown))
-        return ToQColor(*Attri->Foreground);
+    const TSynHighlighterAttributes* attri = Attribute(style);
+    if (attri && attri->Foreground && style != StyleOf(TtkTokenKind::tkUnknown))
+        return ToQColor(*attri->Foreground);
     return FTextColor;
 }
 
@@ -124,172 +124,172 @@ QColor TSynMarkdownLexer::defaultPaper(int) const
     return FPaperColor;
 }
 
-QFont TSynMarkdownLexer::StyledFont(int Style) const
+QFont TSynMarkdownLexer::StyledFont(int style) const
 {
-    QFont Font = FFont;
-    if (const TSynHighlighterAttributes* Attri = Attribute(Style)) {
-        if (Attri->Style.Bold)
-            Font.setBold(true);
-        if (Attri->Style.Italic)
-            Font.setItalic(true);
-        if (Attri->Style.Underline)
-            Font.setUnderline(true);
-        if (Attri->Style.StrikeOut)
-            Font.setStrikeOut(true);
+    QFont font = FFont;
+    if (const TSynHighlighterAttributes* attri = Attribute(style)) {
+        if (attri->Style.Bold)
+            font.setBold(true);
+        if (attri->Style.Italic)
+            font.setItalic(true);
+        if (attri->Style.Underline)
+            font.setUnderline(true);
+        if (attri->Style.StrikeOut)
+            font.setStrikeOut(true);
     }
-    return Font;
+    return font;
 }
 
-QFont TSynMarkdownLexer::defaultFont(int Style) const
+QFont TSynMarkdownLexer::defaultFont(int style) const
 {
-    return StyledFont(Style);
+    return StyledFont(style);
 }
 
-void TSynMarkdownLexer::SetForeground(TtkTokenKind Kind, const QColor& Color)
+void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, const QColor& color)
 {
-    TSynHighlighterAttributes* Attri = FSyn.AttributeOf(Kind);
-    if (!Attri || Kind == TtkTokenKind::tkUnknown)
+    TSynHighlighterAttributes* attri = FSyn.AttributeOf(kind);
+    if (!attri || kind == TtkTokenKind::tkUnknown)
         return;
-    Attri->Foreground = ToColorRef(Color);
-    setColor(ToQColor(*Attri->Foreground), StyleOf(Kind));
-    if (Kind == TtkTokenKind::tkSpace && editor())
-        editor()->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, ToQColor(*Attri->Foreground));
+    attri->Foreground = ToColorRef(color);
+    setColor(ToQColor(*attri->Foreground), StyleOf(kind));
+    if (kind == TtkTokenKind::tkSpace && editor())
+        editor()->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, ToQColor(*attri->Foreground));
 }
 
-void TSynMarkdownLexer::SetForeground(TtkTokenKind Kind, TColorRef Color)
+void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, TColorRef color)
 {
-    SetForeground(Kind, ToQColor(Color));
+    SetForeground(kind, ToQColor(color));
 }
 
-QColor TSynMarkdownLexer::Foreground(TtkTokenKind Kind) const
+QColor TSynMarkdownLexer::Foreground(TtkTokenKind kind) const
 {
-    const TSynHighlighterAttributes* Attri = Attribute(int(Kind));
-    return Attri && Attri->Foreground ? ToQColor(*Attri->Foreground) : QColor();
+    const TSynHighlighterAttributes* attri = Attribute(int(kind));
+    return attri && attri->Foreground ? ToQColor(*attri->Foreground) : QColor();
 }
 
-void TSynMarkdownLexer::SetTextColor(const QColor& Color)
+void TSynMarkdownLexer::SetTextColor(const QColor& color)
 {
-    FTextColor = Color;
-    setDefaultColor(Color);
-    setColor(Color, StyleOf(TtkTokenKind::tkUnknown));
+    FTextColor = color;
+    setDefaultColor(color);
+    setColor(color, StyleOf(TtkTokenKind::tkUnknown));
 }
 
-void TSynMarkdownLexer::SetPaperColor(const QColor& Color)
+void TSynMarkdownLexer::SetPaperColor(const QColor& color)
 {
-    FPaperColor = Color;
-    setDefaultPaper(Color);
-    setPaper(Color, -1);
+    FPaperColor = color;
+    setDefaultPaper(color);
+    setPaper(color, -1);
     if (editor())
-        editor()->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, Color);
+        editor()->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, color);
 }
 
-void TSynMarkdownLexer::SetEditorFont(const QFont& Font)
+void TSynMarkdownLexer::SetEditorFont(const QFont& font)
 {
-    FFont = Font;
-    setDefaultFont(Font);
-    for (int Style = 0; Style < TokenKindCount; ++Style)
-        setFont(StyledFont(Style), Style);
+    FFont = font;
+    setDefaultFont(font);
+    for (int style = 0; style < TokenKindCount; ++style)
+        setFont(StyledFont(style), style);
 }
 
-void TSynMarkdownLexer::setEditor(QsciScintilla* Editor)
+void TSynMarkdownLexer::setEditor(QsciScintilla* newEditor)
 {
     if (editor())
         disconnect(editor(), &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
-    QsciLexerCustom::setEditor(Editor);
+    QsciLexerCustom::setEditor(newEditor);
     // A newly attached editor has its styles cleared: nothing is known to be coloured.
     FStyledEnd = 0;
     FDirtyEnd = 0;
-    if (Editor) {
-        connect(Editor, &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
-        Editor->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, SpaceColor());
+    if (newEditor) {
+        connect(newEditor, &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
+        newEditor->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, SpaceColor());
     }
 }
 
-void TSynMarkdownLexer::HandleModified(int Position, int ModificationType, const char*, int, int LinesAdded, int, int,
+void TSynMarkdownLexer::HandleModified(int position, int modificationType, const char*, int, int linesAdded, int, int,
                                        int, int, int)
 {
-    if (!editor() || !(ModificationType & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
+    if (!editor() || !(modificationType & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
         return;
-    const long Line = editor()->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(Position));
-    if (Line >= FStyledEnd)
+    const long line = editor()->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position));
+    if (line >= FStyledEnd)
         return;
     // Lines after the edited ones move by LinesAdded; the edited lines are Line to
     // Line + LinesAdded (an insertion) or Line alone (a deletion).
-    FStyledEnd = std::max(Line + 1, FStyledEnd + LinesAdded);
-    const long Shifted = FDirtyEnd > Line ? std::max(Line + 1, FDirtyEnd + LinesAdded) : FDirtyEnd;
-    FDirtyEnd = std::max(Shifted, Line + std::max(0, LinesAdded) + 1);
+    FStyledEnd = std::max(line + 1, FStyledEnd + linesAdded);
+    const long shifted = FDirtyEnd > line ? std::max(line + 1, FDirtyEnd + linesAdded) : FDirtyEnd;
+    FDirtyEnd = std::max(shifted, line + std::max(0, linesAdded) + 1);
 }
 
-TRangeInfo TSynMarkdownLexer::StyleLine(long Line, TRangeInfo Before)
+TRangeInfo TSynMarkdownLexer::StyleLine(long line, TRangeInfo before)
 {
-    QsciScintilla* Editor = editor();
-    const long LineCount = Editor->SendScintilla(Sci::SCI_GETLINECOUNT);
-    const long Start = Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Line);
-    const long End = Editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, Line);
-    const long Next = Line + 1 < LineCount ? Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Line + 1)
-                                           : Editor->SendScintilla(Sci::SCI_GETLENGTH);
-    FBytes.assign(std::size_t(End - Start) + 1, '\0');
-    Editor->SendScintilla(Sci::SCI_GETTEXTRANGE, Start, End, FBytes.data());
-    FBytes.resize(std::size_t(End - Start));
-    if (Editor->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8)
+    QsciScintilla* sci = editor();
+    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const long start = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = sci->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+    const long next = line + 1 < lineCount ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
+                                           : sci->SendScintilla(Sci::SCI_GETLENGTH);
+    FBytes.assign(std::size_t(end - start) + 1, '\0');
+    sci->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, FBytes.data());
+    FBytes.resize(std::size_t(end - start));
+    if (sci->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8)
         DecodeUtf8(FBytes, FUnits, FByteOf);
     else
         DecodeBytes(FBytes, FUnits, FByteOf);
 
-    const TRangeInfo After = TokenizeLine(FSyn, FUnits, Before, FTokens);
+    const TRangeInfo after = TokenizeLine(FSyn, FUnits, before, FTokens);
     ++FTokenizedLines;
 
     // The line break keeps style 0.
-    FStyles.assign(std::size_t(Next - Start), char(StyleOf(TtkTokenKind::tkUnknown)));
-    for (const TToken& Token : FTokens) {
-        const auto From = FStyles.begin() + std::ptrdiff_t(FByteOf[Token.Start]);
-        const auto To = FStyles.begin() + std::ptrdiff_t(FByteOf[Token.Start + Token.Length]);
-        std::fill(From, To, char(StyleOf(Token.Kind)));
+    FStyles.assign(std::size_t(next - start), char(StyleOf(TtkTokenKind::tkUnknown)));
+    for (const TToken& token : FTokens) {
+        const auto from = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start]);
+        const auto to = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start + token.Length]);
+        std::fill(from, to, char(StyleOf(token.Kind)));
     }
-    Editor->SendScintilla(Sci::SCI_SETSTYLINGEX, std::uintptr_t(FStyles.size()), FStyles.data());
-    return After;
+    sci->SendScintilla(Sci::SCI_SETSTYLINGEX, std::uintptr_t(FStyles.size()), FStyles.data());
+    return after;
 }
 
-void TSynMarkdownLexer::styleText(int Start, int End)
+void TSynMarkdownLexer::styleText(int start, int end)
 {
-    QsciScintilla* Editor = editor();
-    if (!Editor)
+    QsciScintilla* sci = editor();
+    if (!sci)
         return;
-    const long LineCount = Editor->SendScintilla(Sci::SCI_GETLINECOUNT);
-    long Line = Editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(Start));
+    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
+    long line = sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
     // Up to the line that holds End: at the end of the text that is the last line, even empty,
     // so that every line has its state.
-    const long Last = std::min(LineCount - 1, Editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(Start, End))));
-    TRangeInfo State = Line > 0 ? RangeOfLineState(Editor->SendScintilla(Sci::SCI_GETLINESTATE, Line - 1)) : TRangeInfo{};
-    Editor->SendScintilla(Sci::SCI_STARTSTYLING, Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Line));
+    const long last = std::min(lineCount - 1, sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(start, end))));
+    TRangeInfo state = line > 0 ? RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) : TRangeInfo{};
+    sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
     for (;;) {
-        const TRangeInfo After = StyleLine(Line, State);
-        const long Kept = Editor->SendScintilla(Sci::SCI_GETLINESTATE, Line);
-        const long Now = LineStateOf(After);
-        if (Now != Kept)
-            Editor->SendScintilla(Sci::SCI_SETLINESTATE, Line, Now);
-        State = After;
+        const TRangeInfo after = StyleLine(line, state);
+        const long kept = sci->SendScintilla(Sci::SCI_GETLINESTATE, line);
+        const long now = LineStateOf(after);
+        if (now != kept)
+            sci->SendScintilla(Sci::SCI_SETLINESTATE, line, now);
+        state = after;
         // An unedited line whose end state is the one kept for it: the lines after it, up to
         // where colouring had reached, would come out exactly as they are. Skip them.
-        if (Now == Kept && Line >= FDirtyEnd && Line + 1 < FStyledEnd) {
+        if (now == kept && line >= FDirtyEnd && line + 1 < FStyledEnd) {
             FDirtyEnd = 0;
-            Line = FStyledEnd;
-            if (Line > Last || Line >= LineCount) {
-                Editor->SendScintilla(Sci::SCI_STARTSTYLING, Line < LineCount
-                                                                 ? Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Line)
-                                                                 : Editor->SendScintilla(Sci::SCI_GETLENGTH));
+            line = FStyledEnd;
+            if (line > last || line >= lineCount) {
+                sci->SendScintilla(Sci::SCI_STARTSTYLING, line < lineCount
+                                                                 ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line)
+                                                                 : sci->SendScintilla(Sci::SCI_GETLENGTH));
                 return;
             }
-            State = RangeOfLineState(Editor->SendScintilla(Sci::SCI_GETLINESTATE, Line - 1));
-            Editor->SendScintilla(Sci::SCI_STARTSTYLING, Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Line));
+            state = RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1));
+            sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
             continue;
         }
-        if (Line >= Last)
+        if (line >= last)
             break;
-        ++Line;
+        ++line;
     }
     // Stopped where the editor asked. The lines below were tokenized from a state that may differ
     // from the new one, or edited since: from here on nothing counts as coloured.
-    FStyledEnd = Line + 1;
+    FStyledEnd = line + 1;
     FDirtyEnd = 0;
 }

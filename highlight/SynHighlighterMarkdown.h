@@ -33,31 +33,31 @@ class TSynMarkdownLexer : public QsciLexerCustom
     Q_OBJECT
 
 public:
-    explicit TSynMarkdownLexer(QObject* Parent);
+    explicit TSynMarkdownLexer(QObject* parent);
 
     // The pairs for the editor's bracket matching. QScintilla's own matching
     // (QsciScintilla::setBraceMatching) knows exactly these pairs.
     static constexpr std::string_view Brackets = TSynMarkdownSyn::Brackets;
-    static constexpr int StyleOf(TtkTokenKind Kind) noexcept { return int(Kind); }
+    static constexpr int StyleOf(TtkTokenKind kind) noexcept { return int(kind); }
 
     const char* language() const override { return "Markdown"; }
-    QString description(int Style) const override;
-    QColor defaultColor(int Style) const override;
-    QFont defaultFont(int Style) const override;
-    QColor defaultPaper(int Style) const override;
-    void styleText(int Start, int End) override;
-    void setEditor(QsciScintilla* Editor) override;
+    QString description(int style) const override;
+    QColor defaultColor(int style) const override;
+    QFont defaultFont(int style) const override;
+    QColor defaultPaper(int style) const override;
+    void styleText(int start, int end) override;
+    void setEditor(QsciScintilla* editor) override;
 
     // The foregrounds of the eight published attributes.
-    void SetBlockQuoteColor(const QColor& Color) { SetForeground(TtkTokenKind::tkBlockQuote, Color); }
-    void SetCodeColor(const QColor& Color) { SetForeground(TtkTokenKind::tkCode, Color); }
-    void SetDeleteColor(const QColor& Color) { SetForeground(TtkTokenKind::tkDelete, Color); }
-    void SetEmphasisColor(const QColor& Color) { SetForeground(TtkTokenKind::tkEmphasis, Color); }
-    void SetHeadingColor(const QColor& Color) { SetForeground(TtkTokenKind::tkHeader, Color); }
-    void SetLinkColor(const QColor& Color) { SetForeground(TtkTokenKind::tkLink, Color); }
-    void SetListColor(const QColor& Color) { SetForeground(TtkTokenKind::tkList, Color); }
+    void SetBlockQuoteColor(const QColor& color) { SetForeground(TtkTokenKind::tkBlockQuote, color); }
+    void SetCodeColor(const QColor& color) { SetForeground(TtkTokenKind::tkCode, color); }
+    void SetDeleteColor(const QColor& color) { SetForeground(TtkTokenKind::tkDelete, color); }
+    void SetEmphasisColor(const QColor& color) { SetForeground(TtkTokenKind::tkEmphasis, color); }
+    void SetHeadingColor(const QColor& color) { SetForeground(TtkTokenKind::tkHeader, color); }
+    void SetLinkColor(const QColor& color) { SetForeground(TtkTokenKind::tkLink, color); }
+    void SetListColor(const QColor& color) { SetForeground(TtkTokenKind::tkList, color); }
     // The colour of the visible whitespace (spaces, tabs, line ends shown as marks).
-    void SetSpaceColor(const QColor& Color) { SetForeground(TtkTokenKind::tkSpace, Color); }
+    void SetSpaceColor(const QColor& color) { SetForeground(TtkTokenKind::tkSpace, color); }
     QColor BlockQuoteColor() const { return Foreground(TtkTokenKind::tkBlockQuote); }
     QColor CodeColor() const { return Foreground(TtkTokenKind::tkCode); }
     QColor DeleteColor() const { return Foreground(TtkTokenKind::tkDelete); }
@@ -68,34 +68,34 @@ public:
     QColor SpaceColor() const { return Foreground(TtkTokenKind::tkSpace); }
 
     // Kind is one of the eight published kinds (not tkUnknown, whose colour is the text colour).
-    void SetForeground(TtkTokenKind Kind, const QColor& Color);
-    void SetForeground(TtkTokenKind Kind, TColorRef Color);
-    QColor Foreground(TtkTokenKind Kind) const;
+    void SetForeground(TtkTokenKind kind, const QColor& color);
+    void SetForeground(TtkTokenKind kind, TColorRef color);
+    QColor Foreground(TtkTokenKind kind) const;
 
     // The editor's text colour (characters no construct claims), background and font.
-    void SetTextColor(const QColor& Color);
+    void SetTextColor(const QColor& color);
     QColor TextColor() const { return FTextColor; }
-    void SetPaperColor(const QColor& Color);
+    void SetPaperColor(const QColor& color);
     QColor PaperColor() const { return FPaperColor; }
     // Heading stays bold and Link underlined on top of Font.
-    void SetEditorFont(const QFont& Font);
+    void SetEditorFont(const QFont& font);
     QFont EditorFont() const { return FFont; }
 
     // How many lines have been tokenized since the lexer was made (for tests).
     std::size_t TokenizedLineCount() const noexcept { return FTokenizedLines; }
 
-    static QColor ToQColor(TColorRef Color);
-    static TColorRef ToColorRef(const QColor& Color);
+    static QColor ToQColor(TColorRef color);
+    static TColorRef ToColorRef(const QColor& color);
 
 private slots:
-    void HandleModified(int Position, int ModificationType, const char* Text, int Length, int LinesAdded, int Line,
-                        int FoldNow, int FoldPrev, int Token, int AnnotationLinesAdded);
+    void HandleModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
+                        int foldNow, int foldPrev, int token, int annotationLinesAdded);
 
 private:
     // Tokenizes line Line from the state Before and styles it; returns the state after it.
-    TRangeInfo StyleLine(long Line, TRangeInfo Before);
-    QFont StyledFont(int Style) const;
-    const TSynHighlighterAttributes* Attribute(int Style) const;
+    TRangeInfo StyleLine(long line, TRangeInfo before);
+    QFont StyledFont(int style) const;
+    const TSynHighlighterAttributes* Attribute(int style) const;
 
     TSynMarkdownSyn FSyn;
     QColor FTextColor{Qt::black};

@@ -19,8 +19,8 @@ char16_t LowerUnit(char16_t c) noexcept
         return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
     if (c >= 0xD800 && c <= 0xDFFF)
         return c;
-    const char32_t Lower = QChar::toLower(char32_t(c));
-    return Lower <= 0xFFFF ? char16_t(Lower) : c;
+    const char32_t lower = QChar::toLower(char32_t(c));
+    return lower <= 0xFFFF ? char16_t(lower) : c;
 }
 
 // What "\w" matches without Unicode properties.
@@ -61,9 +61,9 @@ std::array<TSynHighlighterAttributes*, 9> TSynMarkdownSyn::Attributes() noexcept
             &FLinkAttri,       &FListAttri,  &FSpaceAttri,  &FTextAttri};
 }
 
-TSynHighlighterAttributes* TSynMarkdownSyn::AttributeOf(TtkTokenKind Kind) noexcept
+TSynHighlighterAttributes* TSynMarkdownSyn::AttributeOf(TtkTokenKind kind) noexcept
 {
-    switch (Kind) {
+    switch (kind) {
     case tkUnknown: return &FTextAttri;
     case tkBlockQuote: return &FBlockQuoteAttri;
     case tkCode: return &FCodeAttri;
@@ -77,16 +77,16 @@ TSynHighlighterAttributes* TSynMarkdownSyn::AttributeOf(TtkTokenKind Kind) noexc
     return nullptr;
 }
 
-TSynHighlighterAttributes* TSynMarkdownSyn::GetDefaultAttribute(int Index) noexcept
+TSynHighlighterAttributes* TSynMarkdownSyn::GetDefaultAttribute(int index) noexcept
 {
-    return Index == 4 ? &FSpaceAttri : nullptr;
+    return index == 4 ? &FSpaceAttri : nullptr;
 }
 
-void TSynMarkdownSyn::SetLine(std::u16string_view Line, int)
+void TSynMarkdownSyn::SetLine(std::u16string_view line, int)
 {
-    FCasedLine.assign(Line);
-    FLine.resize(Line.size());
-    std::transform(Line.begin(), Line.end(), FLine.begin(), LowerUnit);
+    FCasedLine.assign(line);
+    FLine.resize(line.size());
+    std::transform(line.begin(), line.end(), FLine.begin(), LowerUnit);
     FUnderscoreDeadUntil.fill(0);
     FWikiDeadUntil = 0;
     FRun = 0;
@@ -96,59 +96,59 @@ void TSynMarkdownSyn::SetLine(std::u16string_view Line, int)
 
 void TSynMarkdownSyn::Next()
 {
-    const std::size_t T = FRun;
-    const std::size_t Len = FLine.size();
-    if (T > Len)
+    const std::size_t t = FRun;
+    const std::size_t len = FLine.size();
+    if (t > len)
         return;
-    FTokenPos = T;
-    const unsigned Fence = FRange.State & 0xFF;
-    if (Fence == 1 || Fence == 2) {
+    FTokenPos = t;
+    const unsigned fence = FRange.State & 0xFF;
+    if (fence == 1 || fence == 2) {
         FTokenID = tkCode;
         ScanFenceEnd();
-        FRun = Len;
+        FRun = len;
     } else {
-        bool Claimed = false;
-        if (T == 0)
-            Claimed = ScanHeader() || ScanBlockQuote() || ScanList() || ScanSetextHeader() || ScanIndentedCode() ||
+        bool claimed = false;
+        if (t == 0)
+            claimed = ScanHeader() || ScanBlockQuote() || ScanList() || ScanSetextHeader() || ScanIndentedCode() ||
                       ScanFenceBegin();
-        if (!Claimed)
-            Claimed = ScanCodeSpan() || ScanDelete() || ScanEmphasis() || ScanUrl() || ScanWikiLink();
-        if (!Claimed) {
+        if (!claimed)
+            claimed = ScanCodeSpan() || ScanDelete() || ScanEmphasis() || ScanUrl() || ScanWikiLink();
+        if (!claimed) {
             FTokenID = tkUnknown;
-            FRun = T + 1;
+            FRun = t + 1;
         }
     }
-    if (FRun == T) {
+    if (FRun == t) {
         FTokenID = tkUnknown;
-        FRun = T + 1;
+        FRun = t + 1;
     }
 }
 
 // Each recogniser first looks at the one character its pattern must begin with there; when it
 // differs the pattern could not match, and PCRE2 is not asked.
 
-bool TSynMarkdownSyn::ScanWholeLine(const TPcre2Pattern& Pattern, TtkTokenKind Kind)
+bool TSynMarkdownSyn::ScanWholeLine(const TPcre2Pattern& pattern, TtkTokenKind kind)
 {
-    if (Pattern.Match(FLine, 0, FMatch) != TMatchResult::Matched)
+    if (pattern.Match(FLine, 0, FMatch) != TMatchResult::Matched)
         return false;
-    FTokenID = Kind;
+    FTokenID = kind;
     FRun += FMatch.GroupEnd(0);
     return true;
 }
 
-bool TSynMarkdownSyn::ScanAtPosition(const TPcre2Pattern& Pattern, TtkTokenKind Kind)
+bool TSynMarkdownSyn::ScanAtPosition(const TPcre2Pattern& pattern, TtkTokenKind kind)
 {
-    if (Pattern.Match(FLine, FRun, FMatch) != TMatchResult::Matched)
+    if (pattern.Match(FLine, FRun, FMatch) != TMatchResult::Matched)
         return false;
-    FTokenID = Kind;
+    FTokenID = kind;
     FRun = FMatch.GroupEnd(0);
     return true;
 }
 
-std::size_t TSynMarkdownSyn::NextLineBreak(std::size_t From) const noexcept
+std::size_t TSynMarkdownSyn::NextLineBreak(std::size_t from) const noexcept
 {
-    const auto It = std::find_if(FLine.begin() + std::ptrdiff_t(std::min(From, FLine.size())), FLine.end(), IsLineBreak);
-    return std::size_t(It - FLine.begin());
+    const auto it = std::find_if(FLine.begin() + std::ptrdiff_t(std::min(from, FLine.size())), FLine.end(), IsLineBreak);
+    return std::size_t(it - FLine.begin());
 }
 
 bool TSynMarkdownSyn::ScanHeader()
@@ -166,8 +166,8 @@ bool TSynMarkdownSyn::ScanBlockQuote()
 bool TSynMarkdownSyn::ScanList()
 {
     const char16_t c = FLine.empty() ? 0 : FLine[0];
-    const bool Possible = c == u' ' || c == u'-' || c == u'+' || c == u'*' || (c >= u'0' && c <= u'9');
-    return Possible && ScanWholeLine(FPatterns.List, tkList);
+    const bool possible = c == u' ' || c == u'-' || c == u'+' || c == u'*' || (c >= u'0' && c <= u'9');
+    return possible && ScanWholeLine(FPatterns.List, tkList);
 }
 
 bool TSynMarkdownSyn::ScanSetextHeader()
@@ -189,9 +189,9 @@ bool TSynMarkdownSyn::ScanFenceBegin()
         return false;
     if (FPatterns.FenceBegin.Match(FLine, 0, FMatch) != TMatchResult::Matched)
         return false;
-    const std::size_t FenceStart = FMatch.GroupStart(1);
-    FRange.State = FenceKindOf(FLine[FenceStart]);
-    FRange.Length = std::uint16_t(FMatch.GroupEnd(1) - FenceStart);
+    const std::size_t fenceStart = FMatch.GroupStart(1);
+    FRange.State = FenceKindOf(FLine[fenceStart]);
+    FRange.Length = std::uint16_t(FMatch.GroupEnd(1) - fenceStart);
     FTokenID = tkCode;
     FRun += FMatch.GroupEnd(0);
     return true;
@@ -206,9 +206,9 @@ void TSynMarkdownSyn::ScanFenceEnd()
         return;
     if (FPatterns.FenceEnd.Match(FLine, 0, FMatch) != TMatchResult::Matched)
         return;
-    const std::size_t FenceStart = FMatch.GroupStart(1);
-    const std::size_t FenceLength = FMatch.GroupEnd(1) - FenceStart;
-    if (FenceKindOf(FLine[FenceStart]) == (FRange.State & 0xFF) && FenceLength >= FRange.Length) {
+    const std::size_t fenceStart = FMatch.GroupStart(1);
+    const std::size_t fenceLength = FMatch.GroupEnd(1) - fenceStart;
+    if (FenceKindOf(FLine[fenceStart]) == (FRange.State & 0xFF) && fenceLength >= FRange.Length) {
         ResetRange();
         FRun += FMatch.GroupEnd(0);
     }
@@ -226,39 +226,39 @@ bool TSynMarkdownSyn::ScanDelete()
 
 bool TSynMarkdownSyn::ScanEmphasis()
 {
-    const std::size_t T = FRun;
-    const std::size_t Len = FLine.size();
-    if (T >= Len)
+    const std::size_t t = FRun;
+    const std::size_t len = FLine.size();
+    if (t >= len)
         return false;
-    if (FLine[T] == u'*')
+    if (FLine[t] == u'*')
         return ScanAtPosition(FPatterns.Emphasis, tkEmphasis);
-    if (FLine[T] != u'_')
+    if (FLine[t] != u'_')
         return false;
     // "(\b_{1,3})[^_].*?\1\b": the word boundary needs a non-word character (or nothing) before
     // the underscores, and [^_] makes the group take the whole run of underscores, so a run of
     // four or more, or one that ends the line, cannot match.
-    if (T > 0 && IsWordUnit(FLine[T - 1]))
+    if (t > 0 && IsWordUnit(FLine[t - 1]))
         return false;
-    std::size_t Run = 0;
-    while (Run < 4 && T + Run < Len && FLine[T + Run] == u'_')
-        ++Run;
-    if (Run > 3 || T + Run >= Len)
+    std::size_t run = 0;
+    while (run < 4 && t + run < len && FLine[t + run] == u'_')
+        ++run;
+    if (run > 3 || t + run >= len)
         return false;
     // A failed attempt with Run underscores found no closing run of at least Run underscores
     // followed by a word boundary between its start and the next line break; neither will a later
     // attempt whose search starts before that line break and needs as many underscores or more.
-    if (T + Run + 1 <= FUnderscoreDeadUntil[Run])
+    if (t + run + 1 <= FUnderscoreDeadUntil[run])
         return false;
-    switch (FPatterns.EmphasisLine.Match(FLine, T, FMatch)) {
+    switch (FPatterns.EmphasisLine.Match(FLine, t, FMatch)) {
     case TMatchResult::Matched:
         FTokenID = tkEmphasis;
         FRun = FMatch.GroupEnd(0);
         return true;
     case TMatchResult::NoMatch:
     case TMatchResult::Abandoned: {
-        const std::size_t Break = NextLineBreak(T + Run + 1);
-        for (std::size_t n = Run; n <= 3; ++n)
-            FUnderscoreDeadUntil[n] = std::max(FUnderscoreDeadUntil[n], Break);
+        const std::size_t lineBreak = NextLineBreak(t + run + 1);
+        for (std::size_t n = run; n <= 3; ++n)
+            FUnderscoreDeadUntil[n] = std::max(FUnderscoreDeadUntil[n], lineBreak);
         return false;
     }
     }
@@ -267,55 +267,55 @@ bool TSynMarkdownSyn::ScanEmphasis()
 
 bool TSynMarkdownSyn::ScanUrl()
 {
-    const std::size_t T = FRun;
-    if (T >= FLine.size() || FLine[T] != u'h' || !ScanAtPosition(FPatterns.Url, tkLink))
+    const std::size_t t = FRun;
+    if (t >= FLine.size() || FLine[t] != u'h' || !ScanAtPosition(FPatterns.Url, tkLink))
         return false;
     // Closing parentheses at the end are left out for as long as the URL holds more closing than
     // opening ones.
-    std::size_t End = FRun;
-    if (FLine[End - 1] == u')') {
-        const auto Url = std::u16string_view(FLine).substr(T, End - T);
-        const auto Opening = std::count(Url.begin(), Url.end(), u'(');
-        auto Closing = std::count(Url.begin(), Url.end(), u')');
-        while (Opening < Closing && FLine[End - 1] == u')') {
-            --End;
-            --Closing;
+    std::size_t end = FRun;
+    if (FLine[end - 1] == u')') {
+        const auto url = std::u16string_view(FLine).substr(t, end - t);
+        const auto opening = std::count(url.begin(), url.end(), u'(');
+        auto closing = std::count(url.begin(), url.end(), u')');
+        while (opening < closing && FLine[end - 1] == u')') {
+            --end;
+            --closing;
         }
     }
-    FRun = End;
+    FRun = end;
     return true;
 }
 
 bool TSynMarkdownSyn::ScanWikiLink()
 {
-    const std::size_t T = FRun;
-    if (T + 1 >= FLine.size() || FLine[T] != u'[' || FLine[T + 1] != u'[')
+    const std::size_t t = FRun;
+    if (t + 1 >= FLine.size() || FLine[t] != u'[' || FLine[t + 1] != u'[')
         return false;
     // A failed attempt found no "]]" before the next line break; no later attempt whose content
     // starts before that line break can find one.
-    if (T + 2 <= FWikiDeadUntil)
+    if (t + 2 <= FWikiDeadUntil)
         return false;
-    switch (FPatterns.WikiLink.Match(FLine, T, FMatch)) {
+    switch (FPatterns.WikiLink.Match(FLine, t, FMatch)) {
     case TMatchResult::Matched:
         FTokenID = tkLink;
         FRun = FMatch.GroupEnd(0);
         return true;
     case TMatchResult::NoMatch:
     case TMatchResult::Abandoned:
-        FWikiDeadUntil = NextLineBreak(T + 2);
+        FWikiDeadUntil = NextLineBreak(t + 2);
         return false;
     }
     return false;
 }
 
-TRangeInfo TokenizeLine(TSynMarkdownSyn& Syn, std::u16string_view Line, TRangeInfo Before, std::vector<TToken>& Tokens)
+TRangeInfo TokenizeLine(TSynMarkdownSyn& syn, std::u16string_view line, TRangeInfo before, std::vector<TToken>& tokens)
 {
-    Tokens.clear();
-    Syn.SetRangeInfo(Before);
-    Syn.SetLine(Line);
-    while (!Syn.GetEol()) {
-        Tokens.push_back({Syn.GetTokenPos(), Syn.GetTokenLen(), Syn.GetTokenID()});
-        Syn.Next();
+    tokens.clear();
+    syn.SetRangeInfo(before);
+    syn.SetLine(line);
+    while (!syn.GetEol()) {
+        tokens.push_back({syn.GetTokenPos(), syn.GetTokenLen(), syn.GetTokenID()});
+        syn.Next();
     }
-    return Syn.Range();
+    return syn.Range();
 }

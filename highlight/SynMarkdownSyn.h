@@ -30,9 +30,9 @@ struct TRangeInfo
     std::uint16_t State = 0;  // 0 outside a fenced block, 1 opened with backticks, 2 with tildes
     std::uint16_t Length = 0; // number of fence characters of the opening fence, modulo 65536
 
-    static constexpr TRangeInfo FromPointer(std::uintptr_t Value) noexcept
+    static constexpr TRangeInfo FromPointer(std::uintptr_t value) noexcept
     {
-        return {std::uint16_t(Value & 0xFFFF), std::uint16_t((Value >> 16) & 0xFFFF)};
+        return {std::uint16_t(value & 0xFFFF), std::uint16_t((value >> 16) & 0xFFFF)};
     }
     constexpr std::uintptr_t ToPointer() const noexcept
     {
@@ -77,14 +77,14 @@ public:
 
     void ResetRange() noexcept { FRange = {}; }
     // Value: one returned earlier by GetRange.
-    void SetRange(std::uintptr_t Value) noexcept { FRange = TRangeInfo::FromPointer(Value); }
+    void SetRange(std::uintptr_t value) noexcept { FRange = TRangeInfo::FromPointer(value); }
     std::uintptr_t GetRange() const noexcept { return FRange.ToPointer(); }
     TRangeInfo Range() const noexcept { return FRange; }
-    void SetRangeInfo(TRangeInfo Range) noexcept { FRange = Range; }
+    void SetRangeInfo(TRangeInfo range) noexcept { FRange = range; }
 
     // Keeps a copy of Line (without its line break) and performs the first step, so that the first
     // token is current. LineNumber is not used: the tokens depend only on the text and the state.
-    void SetLine(std::u16string_view Line, int LineNumber = 0);
+    void SetLine(std::u16string_view line, int lineNumber = 0);
     // True once the line has no more tokens.
     bool GetEol() const noexcept { return FRun == FCasedLine.size() + 1; }
     // Moves to the next token. Does nothing at the end of the line.
@@ -102,13 +102,13 @@ public:
 
     // The attribute of the current token's kind; nullptr for a value outside the table.
     TSynHighlighterAttributes* GetTokenAttribute() noexcept { return AttributeOf(FTokenID); }
-    TSynHighlighterAttributes* AttributeOf(TtkTokenKind Kind) noexcept;
-    const TSynHighlighterAttributes* AttributeOf(TtkTokenKind Kind) const noexcept
+    TSynHighlighterAttributes* AttributeOf(TtkTokenKind kind) noexcept;
+    const TSynHighlighterAttributes* AttributeOf(TtkTokenKind kind) const noexcept
     {
-        return const_cast<TSynMarkdownSyn*>(this)->AttributeOf(Kind);
+        return const_cast<TSynMarkdownSyn*>(this)->AttributeOf(kind);
     }
     // The Space attribute for index 4 (the editor's whitespace attribute); nullptr otherwise.
-    TSynHighlighterAttributes* GetDefaultAttribute(int Index) noexcept;
+    TSynHighlighterAttributes* GetDefaultAttribute(int index) noexcept;
 
     // The nine attributes in the order of the token kinds' table: BlockQuote, Code, Delete,
     // Emphasis, Heading, Link, List, Space, Text.
@@ -136,9 +136,9 @@ private:
     bool ScanUrl();
     bool ScanWikiLink();
 
-    bool ScanWholeLine(const TPcre2Pattern& Pattern, TtkTokenKind Kind);
-    bool ScanAtPosition(const TPcre2Pattern& Pattern, TtkTokenKind Kind);
-    std::size_t NextLineBreak(std::size_t From) const noexcept;
+    bool ScanWholeLine(const TPcre2Pattern& pattern, TtkTokenKind kind);
+    bool ScanAtPosition(const TPcre2Pattern& pattern, TtkTokenKind kind);
+    std::size_t NextLineBreak(std::size_t from) const noexcept;
 
     const TMarkdownPatterns& FPatterns;
     TPcre2MatchData FMatch;
@@ -172,4 +172,4 @@ private:
 
 // Tokenizes Line from Before: Tokens receives every token the tokenizer yields (a run of
 // tkUnknown is one token per character), the result is the state after the line.
-TRangeInfo TokenizeLine(TSynMarkdownSyn& Syn, std::u16string_view Line, TRangeInfo Before, std::vector<TToken>& Tokens);
+TRangeInfo TokenizeLine(TSynMarkdownSyn& syn, std::u16string_view line, TRangeInfo before, std::vector<TToken>& tokens);

@@ -23,9 +23,9 @@ enum class TtkTokenKind : std::uint8_t
 inline constexpr int TokenKindCount = 9;
 
 // "tkUnknown", "tkHeader", ...; empty for a value outside the enumeration.
-constexpr std::string_view TokenKindName(TtkTokenKind Kind) noexcept
+constexpr std::string_view TokenKindName(TtkTokenKind kind) noexcept
 {
-    switch (Kind) {
+    switch (kind) {
     case TtkTokenKind::tkUnknown: return "tkUnknown";
     case TtkTokenKind::tkBlockQuote: return "tkBlockQuote";
     case TtkTokenKind::tkCode: return "tkCode";
@@ -40,10 +40,10 @@ constexpr std::string_view TokenKindName(TtkTokenKind Kind) noexcept
 }
 
 // The kind named Name, or nothing.
-constexpr std::optional<TtkTokenKind> TokenKindFromName(std::string_view Name) noexcept
+constexpr std::optional<TtkTokenKind> TokenKindFromName(std::string_view name) noexcept
 {
     for (int i = 0; i < TokenKindCount; ++i)
-        if (TokenKindName(TtkTokenKind(i)) == Name)
+        if (TokenKindName(TtkTokenKind(i)) == name)
             return TtkTokenKind(i);
     return std::nullopt;
 }

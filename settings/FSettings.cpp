@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/FSettings.h"
 
-TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent)
+TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("設定"));

@@ -9,5 +9,5 @@ class TfrmSettings : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmSettings(QWidget* Parent = nullptr);
+    explicit TfrmSettings(QWidget* parent = nullptr);
 };

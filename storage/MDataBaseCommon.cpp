@@ -12,25 +12,25 @@ TSqlConnection& TDataBaseCommon::OpenMemoConnection()
     return *MemoConnection;
 }
 
-void TDataBaseCommon::Transaction(const std::function<void()>& Proc)
+void TDataBaseCommon::Transaction(const std::function<void()>& proc)
 {
-    TSqlConnection& Connection = OpenMemoConnection();
+    TSqlConnection& connection = OpenMemoConnection();
     // IMMEDIATE takes the write lock at once, waiting for it through the busy timeout. A deferred
     // transaction that reads first and writes later could fail without waiting when another
     // process writes in between.
-    Connection.ExecSQL(QStringLiteral("BEGIN IMMEDIATE;"));
+    connection.ExecSQL(QStringLiteral("BEGIN IMMEDIATE;"));
     try {
-        Proc();
-        Connection.ExecSQL(QStringLiteral("COMMIT;"));
+        proc();
+        connection.ExecSQL(QStringLiteral("COMMIT;"));
     } catch (...) {
-        const std::exception_ptr Error = std::current_exception();
+        const std::exception_ptr error = std::current_exception();
         try {
-            Connection.ExecSQL(QStringLiteral("ROLLBACK;"));
+            connection.ExecSQL(QStringLiteral("ROLLBACK;"));
         } catch (...) {
             // The original error is the one worth reporting. A failed rollback means SQLite has
             // already ended the transaction (it does so after some errors) or the connection is
             // unusable, which the next statement reports.
         }
-        std::rethrow_exception(Error);
+        std::rethrow_exception(error);
     }
 }

@@ -14,7 +14,7 @@ extern TSqlConnection* MemoConnection;
 class ERecordNotFoundException : public EDatabaseError
 {
 public:
-    explicit ERecordNotFoundException(const QString& Message) : EDatabaseError(Message) {}
+    explicit ERecordNotFoundException(const QString& message) : EDatabaseError(message) {}
 };
 
 class TDataBaseCommon
@@ -26,7 +26,7 @@ public:
 
     // Runs Proc inside one transaction on MemoConnection: commits when it returns, rolls back and
     // rethrows the same exception when Proc or the commit throws.
-    static void Transaction(const std::function<void()>& Proc);
+    static void Transaction(const std::function<void()>& proc);
 
 protected:
     // MemoConnection, or EDatabaseError when memo.db is not open.

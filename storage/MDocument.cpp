@@ -7,46 +7,46 @@
 namespace {
 
 // Reads Count decimal digits at Text[Pos]; false when any of them is not a digit.
-bool ReadDigits(const unsigned char* Text, int Length, int& Pos, int Count, int& Value)
+bool ReadDigits(const unsigned char* text, int length, int& pos, int count, int& value)
 {
-    if (Pos + Count > Length)
+    if (pos + count > length)
         return false;
-    Value = 0;
-    for (int End = Pos + Count; Pos < End; ++Pos) {
-        const unsigned char C = Text[Pos];
-        if (C < '0' || C > '9')
+    value = 0;
+    for (int end = pos + count; pos < end; ++pos) {
+        const unsigned char c = text[pos];
+        if (c < '0' || c > '9')
             return false;
-        Value = Value * 10 + (C - '0');
+        value = value * 10 + (c - '0');
     }
     return true;
 }
 
-bool ReadChar(const unsigned char* Text, int Length, int& Pos, char Expected)
+bool ReadChar(const unsigned char* text, int length, int& pos, char expected)
 {
-    if (Pos < Length && Text[Pos] == static_cast<unsigned char>(Expected)) {
-        ++Pos;
+    if (pos < length && text[pos] == static_cast<unsigned char>(expected)) {
+        ++pos;
         return true;
     }
     return false;
 }
 
-int DaysInMonth(int Year, int Month)
+int DaysInMonth(int year, int month)
 {
-    static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool Leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-    return Month == 2 && Leap ? 29 : Days[Month - 1];
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar (years 1 to 9999), counted
 // by eras of 400 years that begin on 1 March, so the leap day falls at the end of each year.
-qint64 DaysSinceEpoch(int Year, int Month, int Day)
+qint64 DaysSinceEpoch(int year, int month, int day)
 {
-    Year -= Month <= 2 ? 1 : 0;
-    const int Era = Year / 400;
-    const int YearOfEra = Year - Era * 400;
-    const int DayOfYear = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
-    const int DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-    return qint64(Era) * 146097 + DayOfEra - 719468;
+    year -= month <= 2 ? 1 : 0;
+    const int era = year / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
 }
 
 // Converts the stored time text to a UTC date-time with the same calendar date and time of day.
@@ -55,75 +55,75 @@ qint64 DaysSinceEpoch(int Year, int Month, int Day)
 // a fraction of a second, only the date, or a trailing "Z" or "+HH:MM"/"-HH:MM", which is
 // converted to UTC. Anything else gives an invalid date-time. This runs once per memo when the
 // list is loaded, so it reads the digits by hand instead of going through a format parser.
-QDateTime ParseTimestamp(const unsigned char* Text, int Length)
+QDateTime ParseTimestamp(const unsigned char* text, int length)
 {
-    int Pos = 0;
-    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Msec = 0;
-    if (!ReadDigits(Text, Length, Pos, 4, Year) || !ReadChar(Text, Length, Pos, '-')
-        || !ReadDigits(Text, Length, Pos, 2, Month) || !ReadChar(Text, Length, Pos, '-')
-        || !ReadDigits(Text, Length, Pos, 2, Day))
+    int pos = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!ReadDigits(text, length, pos, 4, year) || !ReadChar(text, length, pos, '-')
+        || !ReadDigits(text, length, pos, 2, month) || !ReadChar(text, length, pos, '-')
+        || !ReadDigits(text, length, pos, 2, day))
         return QDateTime();
 
-    if (ReadChar(Text, Length, Pos, ' ') || ReadChar(Text, Length, Pos, 'T')) {
-        if (!ReadDigits(Text, Length, Pos, 2, Hour) || !ReadChar(Text, Length, Pos, ':')
-            || !ReadDigits(Text, Length, Pos, 2, Minute))
+    if (ReadChar(text, length, pos, ' ') || ReadChar(text, length, pos, 'T')) {
+        if (!ReadDigits(text, length, pos, 2, hour) || !ReadChar(text, length, pos, ':')
+            || !ReadDigits(text, length, pos, 2, minute))
             return QDateTime();
-        if (ReadChar(Text, Length, Pos, ':')) {
-            if (!ReadDigits(Text, Length, Pos, 2, Second))
+        if (ReadChar(text, length, pos, ':')) {
+            if (!ReadDigits(text, length, pos, 2, second))
                 return QDateTime();
-            if (ReadChar(Text, Length, Pos, '.')) {
+            if (ReadChar(text, length, pos, '.')) {
                 // Milliseconds from the first three digits; further digits are dropped.
-                int Digits = 0;
-                for (; Pos < Length && Text[Pos] >= '0' && Text[Pos] <= '9'; ++Pos, ++Digits) {
-                    if (Digits < 3)
-                        Msec = Msec * 10 + (Text[Pos] - '0');
+                int digits = 0;
+                for (; pos < length && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits) {
+                    if (digits < 3)
+                        msec = msec * 10 + (text[pos] - '0');
                 }
-                if (Digits == 0)
+                if (digits == 0)
                     return QDateTime();
-                for (; Digits < 3; ++Digits)
-                    Msec *= 10;
+                for (; digits < 3; ++digits)
+                    msec *= 10;
             }
         }
     }
 
-    int OffsetSeconds = 0;
-    while (Pos < Length && Text[Pos] == ' ')
-        ++Pos;
-    if (ReadChar(Text, Length, Pos, 'Z') || ReadChar(Text, Length, Pos, 'z')) {
+    int offsetSeconds = 0;
+    while (pos < length && text[pos] == ' ')
+        ++pos;
+    if (ReadChar(text, length, pos, 'Z') || ReadChar(text, length, pos, 'z')) {
         // UTC already.
-    } else if (Pos < Length && (Text[Pos] == '+' || Text[Pos] == '-')) {
-        const int Sign = Text[Pos++] == '-' ? -1 : 1;
-        int OffsetHours = 0, OffsetMinutes = 0;
-        if (!ReadDigits(Text, Length, Pos, 2, OffsetHours) || !ReadChar(Text, Length, Pos, ':')
-            || !ReadDigits(Text, Length, Pos, 2, OffsetMinutes) || OffsetHours > 14 || OffsetMinutes > 59)
+    } else if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+        const int sign = text[pos++] == '-' ? -1 : 1;
+        int offsetHours = 0, offsetMinutes = 0;
+        if (!ReadDigits(text, length, pos, 2, offsetHours) || !ReadChar(text, length, pos, ':')
+            || !ReadDigits(text, length, pos, 2, offsetMinutes) || offsetHours > 14 || offsetMinutes > 59)
             return QDateTime();
-        OffsetSeconds = Sign * (OffsetHours * 3600 + OffsetMinutes * 60);
+        offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
     }
-    if (Pos != Length)
+    if (pos != length)
         return QDateTime();
 
     // Year 0 does not exist in Qt's calendar.
-    if (Year < 1 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month) || Hour > 23
-        || Minute > 59 || Second > 59)
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23
+        || minute > 59 || second > 59)
         return QDateTime();
-    const qint64 Seconds = DaysSinceEpoch(Year, Month, Day) * 86400 + Hour * 3600 + Minute * 60 + Second
-                         - OffsetSeconds;
-    return QDateTime::fromMSecsSinceEpoch(Seconds * 1000 + Msec, Qt::UTC);
+    const qint64 seconds = DaysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
+                         - offsetSeconds;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + msec, Qt::UTC);
 }
 
-int ChangedRows(TSqlConnection& Connection)
+int ChangedRows(TSqlConnection& connection)
 {
-    return sqlite3_changes(Connection.Handle());
+    return sqlite3_changes(connection.Handle());
 }
 
 } // namespace
 
 struct TDocument::TColumns
 {
-    explicit TColumns(const TSqlStatement& Row)
-        : Id(Row.ColumnIndex("id")), Title(Row.ColumnIndex("title")), SortOrder(Row.ColumnIndex("sort_order")),
-          ReadOnly(Row.ColumnIndex("read_only")), DeletionProtection(Row.ColumnIndex("deletion_protection")),
-          CreatedAt(Row.ColumnIndex("created_at"))
+    explicit TColumns(const TSqlStatement& row)
+        : Id(row.ColumnIndex("id")), Title(row.ColumnIndex("title")), SortOrder(row.ColumnIndex("sort_order")),
+          ReadOnly(row.ColumnIndex("read_only")), DeletionProtection(row.ColumnIndex("deletion_protection")),
+          CreatedAt(row.ColumnIndex("created_at"))
     {
     }
 
@@ -158,144 +158,144 @@ QString TDocument::Content()
 {
     if (!FContentModified && !FContent.isEmpty())
         return FContent;
-    TSqlStatement Query(OpenMemoConnection(), "SELECT content FROM contents WHERE id = :Id;");
-    Query.Bind(":Id", FId);
-    if (!Query.Step())
+    TSqlStatement query(OpenMemoConnection(), "SELECT content FROM contents WHERE id = :Id;");
+    query.Bind(":Id", FId);
+    if (!query.Step())
         throw ERecordNotFoundException(QStringLiteral("Cannot be found content. [%1]").arg(FId));
-    FContent = Query.ColumnText(0);
+    FContent = query.ColumnText(0);
     return FContent;
 }
 
-void TDocument::SetContent(const QString& Value)
+void TDocument::SetContent(const QString& value)
 {
-    if (Value == FContent)
+    if (value == FContent)
         return;
-    FContent = Value;
+    FContent = value;
     FContentModified = true;
 }
 
 void TDocument::Save()
 {
-    TSqlConnection& Connection = OpenMemoConnection();
+    TSqlConnection& connection = OpenMemoConnection();
     {
-        TSqlStatement Insert(Connection,
+        TSqlStatement insert(connection,
                              "INSERT INTO documents(title, sort_order, read_only, deletion_protection) "
                              "VALUES(:Title,  (SELECT COALESCE(MAX(sort_order), 0) + 1 FROM documents),"
                              ":ReadOnly, :DeletionProtection);");
-        Insert.Bind(":Title", FTitle);
-        Insert.Bind(":ReadOnly", FReadOnly);
-        Insert.Bind(":DeletionProtection", FDeletionProtection);
-        Insert.Execute();
+        insert.Bind(":Title", FTitle);
+        insert.Bind(":ReadOnly", FReadOnly);
+        insert.Bind(":DeletionProtection", FDeletionProtection);
+        insert.Execute();
     }
     {
-        TSqlStatement Query(Connection, "SELECT * FROM documents WHERE rowid = last_insert_rowid();");
-        if (!Query.Step())
+        TSqlStatement query(connection, "SELECT * FROM documents WHERE rowid = last_insert_rowid();");
+        if (!query.Step())
             throw ERecordNotFoundException(QStringLiteral("Last insert card data cannot be ound."));
-        AssignFromRow(Query, *this);
+        AssignFromRow(query, *this);
     }
-    TSqlStatement InsertContent(Connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
-    InsertContent.Bind(":Id", FId);
-    InsertContent.Bind(":Content", FContent);
-    InsertContent.Execute();
+    TSqlStatement insertContent(connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
+    insertContent.Bind(":Id", FId);
+    insertContent.Bind(":Content", FContent);
+    insertContent.Execute();
 }
 
 void TDocument::Update()
 {
-    TSqlConnection& Connection = OpenMemoConnection();
+    TSqlConnection& connection = OpenMemoConnection();
     if (IsDocumentModified()) {
-        TSqlStatement UpdateDocument(Connection,
+        TSqlStatement updateDocument(connection,
                                      "UPDATE documents SET title = :Title, sort_order = :SortOrder, read_only = "
                                      ":ReadOnly, deletion_protection = :DeletionProtection, updated_at = "
                                      "CURRENT_TIMESTAMP WHERE id = :Id;");
-        UpdateDocument.Bind(":Title", FTitle);
-        UpdateDocument.Bind(":SortOrder", FSortOrder);
-        UpdateDocument.Bind(":ReadOnly", FReadOnly);
-        UpdateDocument.Bind(":DeletionProtection", FDeletionProtection);
-        UpdateDocument.Bind(":Id", FId);
-        UpdateDocument.Execute();
+        updateDocument.Bind(":Title", FTitle);
+        updateDocument.Bind(":SortOrder", FSortOrder);
+        updateDocument.Bind(":ReadOnly", FReadOnly);
+        updateDocument.Bind(":DeletionProtection", FDeletionProtection);
+        updateDocument.Bind(":Id", FId);
+        updateDocument.Execute();
     }
     if (!IsContentModified())
         return;
-    TSqlStatement UpdateContent(
-        Connection, "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
-    UpdateContent.Bind(":Content", FContent);
-    UpdateContent.Bind(":Id", FId);
-    UpdateContent.Execute();
-    if (ChangedRows(Connection) > 0)
+    TSqlStatement updateContent(
+        connection, "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
+    updateContent.Bind(":Content", FContent);
+    updateContent.Bind(":Id", FId);
+    updateContent.Execute();
+    if (ChangedRows(connection) > 0)
         return;
     // The "contents" row is missing (lost, or removed by another tool): create it, so the text
     // the user typed is stored instead of silently dropped.
-    TSqlStatement InsertContent(Connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
-    InsertContent.Bind(":Id", FId);
-    InsertContent.Bind(":Content", FContent);
-    InsertContent.Execute();
+    TSqlStatement insertContent(connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
+    insertContent.Bind(":Id", FId);
+    insertContent.Bind(":Content", FContent);
+    insertContent.Execute();
 }
 
 bool TDocument::IsDocumentModified() const
 {
-    const std::unique_ptr<TDocument> Stored = FindById(FId);
-    return Stored->FId != FId || Stored->FTitle != FTitle || Stored->FSortOrder != FSortOrder
-        || Stored->FReadOnly != FReadOnly || Stored->FDeletionProtection != FDeletionProtection;
+    const std::unique_ptr<TDocument> stored = FindById(FId);
+    return stored->FId != FId || stored->FTitle != FTitle || stored->FSortOrder != FSortOrder
+        || stored->FReadOnly != FReadOnly || stored->FDeletionProtection != FDeletionProtection;
 }
 
-std::unique_ptr<TDocument> TDocument::FindById(int Id)
+std::unique_ptr<TDocument> TDocument::FindById(int id)
 {
-    TSqlStatement Query(OpenMemoConnection(), "SELECT * FROM documents WHERE id = :id;");
-    Query.Bind(":id", Id);
-    if (!Query.Step())
-        throw ERecordNotFoundException(QStringLiteral("Document not found. [%1]").arg(Id));
-    return CreateFromRow(Query);
+    TSqlStatement query(OpenMemoConnection(), "SELECT * FROM documents WHERE id = :id;");
+    query.Bind(":id", id);
+    if (!query.Step())
+        throw ERecordNotFoundException(QStringLiteral("Document not found. [%1]").arg(id));
+    return CreateFromRow(query);
 }
 
 TDocumentList TDocument::AllOrderBySortOrderDesc()
 {
-    TSqlStatement Query(OpenMemoConnection(), "SELECT * FROM documents ORDER BY sort_order DESC;");
-    TDocumentList List;
-    if (!Query.Step())
-        return List;
-    const TColumns Columns(Query);
+    TSqlStatement query(OpenMemoConnection(), "SELECT * FROM documents ORDER BY sort_order DESC;");
+    TDocumentList list;
+    if (!query.Step())
+        return list;
+    const TColumns columns(query);
     do {
-        List.push_back(CreateFromRow(Query, Columns));
-    } while (Query.Step());
-    return List;
+        list.push_back(CreateFromRow(query, columns));
+    } while (query.Step());
+    return list;
 }
 
-void TDocument::DeleteByIdWithContent(int Id)
+void TDocument::DeleteByIdWithContent(int id)
 {
-    TSqlConnection& Connection = OpenMemoConnection();
-    TSqlStatement DeleteDocument(Connection, "DELETE FROM documents WHERE id = :Id;");
-    DeleteDocument.Bind(":Id", Id);
-    DeleteDocument.Execute();
-    TSqlStatement DeleteContent(Connection, "DELETE FROM contents WHERE id = :Id;");
-    DeleteContent.Bind(":Id", Id);
-    DeleteContent.Execute();
+    TSqlConnection& connection = OpenMemoConnection();
+    TSqlStatement deleteDocument(connection, "DELETE FROM documents WHERE id = :Id;");
+    deleteDocument.Bind(":Id", id);
+    deleteDocument.Execute();
+    TSqlStatement deleteContent(connection, "DELETE FROM contents WHERE id = :Id;");
+    deleteContent.Bind(":Id", id);
+    deleteContent.Execute();
 }
 
-std::unique_ptr<TDocument> TDocument::CreateFromRow(const TSqlStatement& Row)
+std::unique_ptr<TDocument> TDocument::CreateFromRow(const TSqlStatement& row)
 {
-    return CreateFromRow(Row, TColumns(Row));
+    return CreateFromRow(row, TColumns(row));
 }
 
-std::unique_ptr<TDocument> TDocument::CreateFromRow(const TSqlStatement& Row, const TColumns& Columns)
+std::unique_ptr<TDocument> TDocument::CreateFromRow(const TSqlStatement& row, const TColumns& columns)
 {
-    auto Document = std::make_unique<TDocument>();
-    AssignFromRow(Row, Columns, *Document);
-    return Document;
+    auto document = std::make_unique<TDocument>();
+    AssignFromRow(row, columns, *document);
+    return document;
 }
 
-void TDocument::AssignFromRow(const TSqlStatement& Row, TDocument& Document)
+void TDocument::AssignFromRow(const TSqlStatement& row, TDocument& document)
 {
-    AssignFromRow(Row, TColumns(Row), Document);
+    AssignFromRow(row, TColumns(row), document);
 }
 
-void TDocument::AssignFromRow(const TSqlStatement& Row, const TColumns& Columns, TDocument& Document)
+void TDocument::AssignFromRow(const TSqlStatement& row, const TColumns& columns, TDocument& document)
 {
-    Document.FId = Row.ColumnInt(Columns.Id);
-    Document.FTitle = Row.ColumnText(Columns.Title);
-    Document.FSortOrder = Row.ColumnInt(Columns.SortOrder);
-    Document.FReadOnly = Row.ColumnInt(Columns.ReadOnly);
-    Document.FDeletionProtection = Row.ColumnInt(Columns.DeletionProtection);
-    int Bytes = 0;
-    const unsigned char* CreatedAt = Row.ColumnUtf8(Columns.CreatedAt, Bytes);
-    Document.FCreatedAt = CreatedAt ? ParseTimestamp(CreatedAt, Bytes) : QDateTime();
+    document.FId = row.ColumnInt(columns.Id);
+    document.FTitle = row.ColumnText(columns.Title);
+    document.FSortOrder = row.ColumnInt(columns.SortOrder);
+    document.FReadOnly = row.ColumnInt(columns.ReadOnly);
+    document.FDeletionProtection = row.ColumnInt(columns.DeletionProtection);
+    int bytes = 0;
+    const unsigned char* createdAt = row.ColumnUtf8(columns.CreatedAt, bytes);
+    document.FCreatedAt = createdAt ? ParseTimestamp(createdAt, bytes) : QDateTime();
 }

@@ -28,37 +28,37 @@ public:
     // A missing "contents" row is created, so the text is never dropped.
     void Update() override;
 
-    static std::unique_ptr<TDocument> FindById(int Id);
+    static std::unique_ptr<TDocument> FindById(int id);
     static TDocumentList AllOrderBySortOrderDesc();
-    static void DeleteByIdWithContent(int Id);
+    static void DeleteByIdWithContent(int id);
     static QString GetSqlForCreateTable();
     static QString GetSqlForCreateTable2();
 
     // Reads the text from the store when the cached text is empty or was set since creation.
     QString Content();
     // Caches the text and marks it modified when it differs from the cached text.
-    void SetContent(const QString& Value);
+    void SetContent(const QString& value);
 
     QDateTime CreatedAt() const { return FCreatedAt; } // UTC
     bool DeletionProtection() const { return FDeletionProtection == 1; }
-    void SetDeletionProtection(bool Value) { FDeletionProtection = Value ? 1 : 0; }
+    void SetDeletionProtection(bool value) { FDeletionProtection = value ? 1 : 0; }
     int Id() const { return FId; }
     bool ReadOnly() const { return FReadOnly == 1; }
-    void SetReadOnly(bool Value) { FReadOnly = Value ? 1 : 0; }
+    void SetReadOnly(bool value) { FReadOnly = value ? 1 : 0; }
     const QString& Title() const { return FTitle; }
-    void SetTitle(const QString& Value) { FTitle = Value; }
+    void SetTitle(const QString& value) { FTitle = value; }
     int SortOrder() const { return FSortOrder; }
-    void SetSortOrder(int Value) { FSortOrder = Value; }
+    void SetSortOrder(int value) { FSortOrder = value; }
 
 private:
     bool IsContentModified() const { return FContentModified; }
     bool IsDocumentModified() const;
-    static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& Row);
-    static void AssignFromRow(const TSqlStatement& Row, TDocument& Document);
+    static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& row);
+    static void AssignFromRow(const TSqlStatement& row, TDocument& document);
     // The column indexes of a "documents" row, looked up by name once per statement.
     struct TColumns;
-    static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& Row, const TColumns& Columns);
-    static void AssignFromRow(const TSqlStatement& Row, const TColumns& Columns, TDocument& Document);
+    static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& row, const TColumns& columns);
+    static void AssignFromRow(const TSqlStatement& row, const TColumns& columns, TDocument& document);
 
     QString FContent;
     bool FContentModified = false;

@@ -8,133 +8,133 @@ constexpr int FontStyleMask = fsBold | fsItalic | fsUnderline | fsStrikeOut;
 
 // Colours are stored with the integer encoding: the 32 bits as a signed number, so a colour
 // with the top bit set is stored as a negative number and reads back as the same bits.
-TColor ReadColor(const QString& Key, TColor Default)
+TColor ReadColor(const QString& key, TColor defaultValue)
 {
-    return static_cast<TColor>(TSettings::ReadInteger(Key, static_cast<int>(Default)));
+    return static_cast<TColor>(TSettings::ReadInteger(key, static_cast<int>(defaultValue)));
 }
 
-void WriteColor(const QString& Key, TColor Value)
+void WriteColor(const QString& key, TColor value)
 {
-    TSettings::WriteInteger(Key, static_cast<int>(Value));
+    TSettings::WriteInteger(key, static_cast<int>(value));
 }
 
 } // namespace
 
 bool TMySettings::AutoIndent() { return ReadBoolean(QStringLiteral("AutoIndent"), false); }
-void TMySettings::SetAutoIndent(bool Value) { WriteBoolean(QStringLiteral("AutoIndent"), Value); }
+void TMySettings::SetAutoIndent(bool value) { WriteBoolean(QStringLiteral("AutoIndent"), value); }
 
 TColor TMySettings::BackgroundColor() { return ReadColor(QStringLiteral("BackgroundColor"), 0x00FFFFFF); }
-void TMySettings::SetBackgroundColor(TColor Value) { WriteColor(QStringLiteral("BackgroundColor"), Value); }
+void TMySettings::SetBackgroundColor(TColor value) { WriteColor(QStringLiteral("BackgroundColor"), value); }
 
 TColor TMySettings::BlockQuoteColor() { return ReadColor(QStringLiteral("BlockQuoteColor"), 0x00696969); }
-void TMySettings::SetBlockQuoteColor(TColor Value) { WriteColor(QStringLiteral("BlockQuoteColor"), Value); }
+void TMySettings::SetBlockQuoteColor(TColor value) { WriteColor(QStringLiteral("BlockQuoteColor"), value); }
 
 TColor TMySettings::CodeColor() { return ReadColor(QStringLiteral("CodeColor"), 0x002222B2); }
-void TMySettings::SetCodeColor(TColor Value) { WriteColor(QStringLiteral("CodeColor"), Value); }
+void TMySettings::SetCodeColor(TColor value) { WriteColor(QStringLiteral("CodeColor"), value); }
 
-void TMySettings::SetDataVersion(int Value) { WriteInteger(QStringLiteral("DataVersion"), Value); }
+void TMySettings::SetDataVersion(int value) { WriteInteger(QStringLiteral("DataVersion"), value); }
 
 TColor TMySettings::DeleteColor() { return ReadColor(QStringLiteral("DeleteColor"), 0x00696969); }
-void TMySettings::SetDeleteColor(TColor Value) { WriteColor(QStringLiteral("DeleteColor"), Value); }
+void TMySettings::SetDeleteColor(TColor value) { WriteColor(QStringLiteral("DeleteColor"), value); }
 
 TColor TMySettings::EmphasisColor() { return ReadColor(QStringLiteral("EmphasisColor"), 0x009314FF); }
-void TMySettings::SetEmphasisColor(TColor Value) { WriteColor(QStringLiteral("EmphasisColor"), Value); }
+void TMySettings::SetEmphasisColor(TColor value) { WriteColor(QStringLiteral("EmphasisColor"), value); }
 
 bool TMySettings::ExtractExtention() { return ReadBoolean(QStringLiteral("ExtractExtention"), false); }
-void TMySettings::SetExtractExtention(bool Value) { WriteBoolean(QStringLiteral("ExtractExtention"), Value); }
+void TMySettings::SetExtractExtention(bool value) { WriteBoolean(QStringLiteral("ExtractExtention"), value); }
 
 QString TMySettings::FontName()
 {
     return ReadString(QStringLiteral("FontName"), QStringLiteral("BIZ UDゴシック"));
 }
-void TMySettings::SetFontName(const QString& Value) { WriteString(QStringLiteral("FontName"), Value); }
+void TMySettings::SetFontName(const QString& value) { WriteString(QStringLiteral("FontName"), value); }
 
 int TMySettings::FontSize() { return ReadInteger(QStringLiteral("FontSize"), 12); }
-void TMySettings::SetFontSize(int Value) { WriteInteger(QStringLiteral("FontSize"), Value); }
+void TMySettings::SetFontSize(int value) { WriteInteger(QStringLiteral("FontSize"), value); }
 
 TFontStyles TMySettings::FontStyle()
 {
     return static_cast<TFontStyles>(ReadInteger(QStringLiteral("FontStyle"), 0) & FontStyleMask);
 }
-void TMySettings::SetFontStyle(TFontStyles Value)
+void TMySettings::SetFontStyle(TFontStyles value)
 {
-    WriteInteger(QStringLiteral("FontStyle"), Value & FontStyleMask);
+    WriteInteger(QStringLiteral("FontStyle"), value & FontStyleMask);
 }
 
 int TMySettings::FormMainHeight() { return ReadInteger(QStringLiteral("FormMainHeight"), 600); }
-void TMySettings::SetFormMainHeight(int Value) { WriteInteger(QStringLiteral("FormMainHeight"), Value); }
+void TMySettings::SetFormMainHeight(int value) { WriteInteger(QStringLiteral("FormMainHeight"), value); }
 
 int TMySettings::FormMainLeft() { return ReadInteger(QStringLiteral("FormMainLeft"), 0); }
-void TMySettings::SetFormMainLeft(int Value) { WriteInteger(QStringLiteral("FormMainLeft"), Value); }
+void TMySettings::SetFormMainLeft(int value) { WriteInteger(QStringLiteral("FormMainLeft"), value); }
 
 int TMySettings::FormMainTop() { return ReadInteger(QStringLiteral("FormMainTop"), 0); }
-void TMySettings::SetFormMainTop(int Value) { WriteInteger(QStringLiteral("FormMainTop"), Value); }
+void TMySettings::SetFormMainTop(int value) { WriteInteger(QStringLiteral("FormMainTop"), value); }
 
 int TMySettings::FormMainWidth() { return ReadInteger(QStringLiteral("FormMainWidth"), 800); }
-void TMySettings::SetFormMainWidth(int Value) { WriteInteger(QStringLiteral("FormMainWidth"), Value); }
+void TMySettings::SetFormMainWidth(int value) { WriteInteger(QStringLiteral("FormMainWidth"), value); }
 
 TColor TMySettings::HeadingColor() { return ReadColor(QStringLiteral("HeadingColor"), 0x00CD0000); }
-void TMySettings::SetHeadingColor(TColor Value) { WriteColor(QStringLiteral("HeadingColor"), Value); }
+void TMySettings::SetHeadingColor(TColor value) { WriteColor(QStringLiteral("HeadingColor"), value); }
 
 int TMySettings::LastEditId() { return ReadInteger(QStringLiteral("LastEditId"), -1); }
-void TMySettings::SetLastEditId(int Value) { WriteInteger(QStringLiteral("LastEditId"), Value); }
+void TMySettings::SetLastEditId(int value) { WriteInteger(QStringLiteral("LastEditId"), value); }
 
 TColor TMySettings::LineNumberBackgroundColor()
 {
     return ReadColor(QStringLiteral("LineNumberBackgroundColor"), 0x00F0F0F0);
 }
-void TMySettings::SetLineNumberBackgroundColor(TColor Value)
+void TMySettings::SetLineNumberBackgroundColor(TColor value)
 {
-    WriteColor(QStringLiteral("LineNumberBackgroundColor"), Value);
+    WriteColor(QStringLiteral("LineNumberBackgroundColor"), value);
 }
 
 TColor TMySettings::LineNumberColor() { return ReadColor(QStringLiteral("LineNumberColor"), 0x00333333); }
-void TMySettings::SetLineNumberColor(TColor Value) { WriteColor(QStringLiteral("LineNumberColor"), Value); }
+void TMySettings::SetLineNumberColor(TColor value) { WriteColor(QStringLiteral("LineNumberColor"), value); }
 
 TColor TMySettings::ListColor() { return ReadColor(QStringLiteral("ListColor"), 0x009314FF); }
-void TMySettings::SetListColor(TColor Value) { WriteColor(QStringLiteral("ListColor"), Value); }
+void TMySettings::SetListColor(TColor value) { WriteColor(QStringLiteral("ListColor"), value); }
 
 QString TMySettings::MemoFolder() { return ReadString(QStringLiteral("MemoFolder"), QString()); }
-void TMySettings::SetMemoFolder(const QString& Value) { WriteString(QStringLiteral("MemoFolder"), Value); }
+void TMySettings::SetMemoFolder(const QString& value) { WriteString(QStringLiteral("MemoFolder"), value); }
 
 TColor TMySettings::SelectionColor() { return ReadColor(QStringLiteral("SelectionColor"), 0x00D1B499); }
-void TMySettings::SetSelectionColor(TColor Value) { WriteColor(QStringLiteral("SelectionColor"), Value); }
+void TMySettings::SetSelectionColor(TColor value) { WriteColor(QStringLiteral("SelectionColor"), value); }
 
 bool TMySettings::ShowLineNumber() { return ReadBoolean(QStringLiteral("ShowLineNumber"), false); }
-void TMySettings::SetShowLineNumber(bool Value) { WriteBoolean(QStringLiteral("ShowLineNumber"), Value); }
+void TMySettings::SetShowLineNumber(bool value) { WriteBoolean(QStringLiteral("ShowLineNumber"), value); }
 
 bool TMySettings::ShowSpecialCharacter()
 {
     return ReadBoolean(QStringLiteral("ShowSpecialCharacter"), false);
 }
-void TMySettings::SetShowSpecialCharacter(bool Value)
+void TMySettings::SetShowSpecialCharacter(bool value)
 {
-    WriteBoolean(QStringLiteral("ShowSpecialCharacter"), Value);
+    WriteBoolean(QStringLiteral("ShowSpecialCharacter"), value);
 }
 
 TColor TMySettings::SpecialCharacterColor()
 {
     return ReadColor(QStringLiteral("SpecialCharacterColor"), 0x00F0CAA6);
 }
-void TMySettings::SetSpecialCharacterColor(TColor Value)
+void TMySettings::SetSpecialCharacterColor(TColor value)
 {
-    WriteColor(QStringLiteral("SpecialCharacterColor"), Value);
+    WriteColor(QStringLiteral("SpecialCharacterColor"), value);
 }
 
 QString TMySettings::StyleName()
 {
     return ReadString(QStringLiteral("StyleName"), QStringLiteral("Windows11 Modern Light"));
 }
-void TMySettings::SetStyleName(const QString& Value) { WriteString(QStringLiteral("StyleName"), Value); }
+void TMySettings::SetStyleName(const QString& value) { WriteString(QStringLiteral("StyleName"), value); }
 
 int TMySettings::TabWidth() { return ReadInteger(QStringLiteral("TabWidth"), 4); }
-void TMySettings::SetTabWidth(int Value) { WriteInteger(QStringLiteral("TabWidth"), Value); }
+void TMySettings::SetTabWidth(int value) { WriteInteger(QStringLiteral("TabWidth"), value); }
 
 TColor TMySettings::TextColor() { return ReadColor(QStringLiteral("TextColor"), 0x00000000); }
-void TMySettings::SetTextColor(TColor Value) { WriteColor(QStringLiteral("TextColor"), Value); }
+void TMySettings::SetTextColor(TColor value) { WriteColor(QStringLiteral("TextColor"), value); }
 
 int TMySettings::TitleListWidth() { return ReadInteger(QStringLiteral("TitleListWidth"), 200); }
-void TMySettings::SetTitleListWidth(int Value) { WriteInteger(QStringLiteral("TitleListWidth"), Value); }
+void TMySettings::SetTitleListWidth(int value) { WriteInteger(QStringLiteral("TitleListWidth"), value); }
 
 TColor TMySettings::UrlColor() { return ReadColor(QStringLiteral("UrlColor"), 0x00FF0000); }
-void TMySettings::SetUrlColor(TColor Value) { WriteColor(QStringLiteral("UrlColor"), Value); }
+void TMySettings::SetUrlColor(TColor value) { WriteColor(QStringLiteral("UrlColor"), value); }

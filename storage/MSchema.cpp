@@ -6,22 +6,22 @@ QString TSchemata::GetSqlForCreateTable()
     return TSettings::GetSqlForCreateTable();
 }
 
-QString TSchemata::ReadString(const QString& Key, const QString& Default)
+QString TSchemata::ReadString(const QString& key, const QString& defaultValue)
 {
-    return ReadStringOn(&OpenMemoConnection(), Key, Default);
+    return ReadStringOn(&OpenMemoConnection(), key, defaultValue);
 }
 
-void TSchemata::WriteString(const QString& Key, const QString& Value)
+void TSchemata::WriteString(const QString& key, const QString& value)
 {
-    WriteStringOn(&OpenMemoConnection(), Key, Value);
+    WriteStringOn(&OpenMemoConnection(), key, value);
 }
 
-void TSchemata::WriteInteger(const QString& Key, int Value)
+void TSchemata::WriteInteger(const QString& key, int value)
 {
-    WriteString(Key, QString::number(Value));
+    WriteString(key, QString::number(value));
 }
 
-void TSchemata::SetDataVersion(int Value)
+void TSchemata::SetDataVersion(int value)
 {
-    WriteInteger(QStringLiteral("DataVersion"), Value);
+    WriteInteger(QStringLiteral("DataVersion"), value);
 }

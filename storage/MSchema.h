@@ -11,8 +11,8 @@ class TSchemata : public TDataBaseCommon, private TSettings
 public:
     TSchemata() = delete;
     static QString GetSqlForCreateTable();
-    static QString ReadString(const QString& Key, const QString& Default);
-    static void WriteString(const QString& Key, const QString& Value);
-    static void WriteInteger(const QString& Key, int Value);
-    static void SetDataVersion(int Value); // write only
+    static QString ReadString(const QString& key, const QString& defaultValue);
+    static void WriteString(const QString& key, const QString& value);
+    static void WriteInteger(const QString& key, int value);
+    static void SetDataVersion(int value); // write only
 };

@@ -28,97 +28,97 @@ constexpr QChar DirectorySeparator = u'/';
 QString RoamingAppDataFolder()
 {
 #ifdef _WIN32
-    wchar_t Path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, Path)))
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
         return QString();
-    return QString::fromWCharArray(Path);
+    return QString::fromWCharArray(path);
 #else
-    const QString ConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!ConfigHome.isEmpty())
-        return ConfigHome;
-    QString Home = qEnvironmentVariable("HOME");
-    if (Home.isEmpty())
-        Home = QDir::homePath(); // the user database's home, else the root
-    return JoinPath(Home, QStringLiteral(".config"));
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configHome.isEmpty())
+        return configHome;
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = QDir::homePath(); // the user database's home, else the root
+    return JoinPath(home, QStringLiteral(".config"));
 #endif
 }
 
 // Integer text as the store writes it: an optional minus sign and decimal digits, nothing else
 // (no plus sign, no blanks, no other bases). Values outside the 32-bit range do not convert.
-std::optional<int> IntegerFromText(const QString& Text)
+std::optional<int> IntegerFromText(const QString& text)
 {
-    qsizetype Pos = 0;
-    const bool Negative = !Text.isEmpty() && Text.front() == u'-';
-    if (Negative)
-        ++Pos;
-    if (Pos == Text.size())
+    qsizetype pos = 0;
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    if (negative)
+        ++pos;
+    if (pos == text.size())
         return std::nullopt;
     // Accumulate as a negative number, whose range includes the smallest int.
-    constexpr long long Min = std::numeric_limits<int>::min();
-    long long Value = 0;
-    for (; Pos < Text.size(); ++Pos) {
-        const char16_t C = Text.at(Pos).unicode();
-        if (C < u'0' || C > u'9')
+    constexpr long long min = std::numeric_limits<int>::min();
+    long long value = 0;
+    for (; pos < text.size(); ++pos) {
+        const char16_t c = text.at(pos).unicode();
+        if (c < u'0' || c > u'9')
             return std::nullopt;
-        Value = Value * 10 - (C - u'0');
-        if (Value < Min)
+        value = value * 10 - (c - u'0');
+        if (value < min)
             return std::nullopt;
     }
-    if (!Negative) {
-        if (-Value > std::numeric_limits<int>::max())
+    if (!negative) {
+        if (-value > std::numeric_limits<int>::max())
             return std::nullopt;
-        return static_cast<int>(-Value);
+        return static_cast<int>(-value);
     }
-    return static_cast<int>(Value);
+    return static_cast<int>(value);
 }
 
 // Boolean text: a number (an optional minus sign, digits and at most one decimal point, such as
 // "1", "-1", "2.5" or "0.0") is true when it is not zero; otherwise "true" or "false" in any
 // letter case. Anything else does not convert.
-std::optional<bool> BooleanFromText(const QString& Text)
+std::optional<bool> BooleanFromText(const QString& text)
 {
-    qsizetype Pos = (!Text.isEmpty() && Text.front() == u'-') ? 1 : 0;
-    bool SeenDigit = false;
-    bool SeenPoint = false;
-    bool NonZero = false;
-    bool IsNumber = Pos < Text.size();
-    for (; IsNumber && Pos < Text.size(); ++Pos) {
-        const char16_t C = Text.at(Pos).unicode();
-        if (C >= u'0' && C <= u'9') {
-            SeenDigit = true;
-            NonZero = NonZero || C != u'0';
-        } else if (C == u'.' && !SeenPoint) {
-            SeenPoint = true;
+    qsizetype pos = (!text.isEmpty() && text.front() == u'-') ? 1 : 0;
+    bool seenDigit = false;
+    bool seenPoint = false;
+    bool nonZero = false;
+    bool isNumber = pos < text.size();
+    for (; isNumber && pos < text.size(); ++pos) {
+        const char16_t c = text.at(pos).unicode();
+        if (c >= u'0' && c <= u'9') {
+            seenDigit = true;
+            nonZero = nonZero || c != u'0';
+        } else if (c == u'.' && !seenPoint) {
+            seenPoint = true;
         } else {
-            IsNumber = false;
+            isNumber = false;
         }
     }
-    if (IsNumber && SeenDigit)
-        return NonZero;
-    if (Text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    if (isNumber && seenDigit)
+        return nonZero;
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
-    if (Text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
 }
 
-QString BooleanText(bool Value)
+QString BooleanText(bool value)
 {
-    return Value ? QStringLiteral("-1") : QStringLiteral("0");
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-TSqlConnection& OpenConnection(TSqlConnection* Connection)
+TSqlConnection& OpenConnection(TSqlConnection* connection)
 {
-    if (!Connection || !Connection->Connected())
+    if (!connection || !connection->Connected())
         throw EDatabaseError(QStringLiteral("The settings database is not open."));
-    return *Connection;
+    return *connection;
 }
 
 } // namespace
 
-QString TSettings::GetSettingsDirectory(const QString& Vendor, const QString& Application)
+QString TSettings::GetSettingsDirectory(const QString& vendor, const QString& application)
 {
-    return RoamingAppDataFolder() + DirectorySeparator + Vendor + DirectorySeparator + Application;
+    return RoamingAppDataFolder() + DirectorySeparator + vendor + DirectorySeparator + application;
 }
 
 QString TSettings::GetSqlForCreateTable()
@@ -129,62 +129,62 @@ QString TSettings::GetSqlForCreateTable()
         "CURRENT_TIMESTAMP);");
 }
 
-QString TSettings::ReadStringOn(TSqlConnection* Connection, const QString& Key, const QString& Default)
+QString TSettings::ReadStringOn(TSqlConnection* connection, const QString& key, const QString& defaultValue)
 {
-    TSqlStatement Query(OpenConnection(Connection), "SELECT value FROM settings WHERE key = :Key;");
-    Query.Bind(":Key", Key);
-    return Query.Step() ? Query.ColumnText(0) : Default;
+    TSqlStatement query(OpenConnection(connection), "SELECT value FROM settings WHERE key = :Key;");
+    query.Bind(":Key", key);
+    return query.Step() ? query.ColumnText(0) : defaultValue;
 }
 
-void TSettings::WriteStringOn(TSqlConnection* Connection, const QString& Key, const QString& Value)
+void TSettings::WriteStringOn(TSqlConnection* connection, const QString& key, const QString& value)
 {
     // An absent key reads as the empty text, so writing the empty text to it stores nothing.
-    if (ReadStringOn(Connection, Key, QString()) == Value)
+    if (ReadStringOn(connection, key, QString()) == value)
         return;
-    TSqlStatement Upsert(OpenConnection(Connection),
+    TSqlStatement upsert(OpenConnection(connection),
                          "INSERT INTO settings (key, value) values (:Key, :Value) ON CONFLICT(key) DO UPDATE "
                          "SET value = :Value, updated_at = CURRENT_TIMESTAMP");
-    Upsert.Bind(":Key", Key);
-    Upsert.Bind(":Value", Value);
-    Upsert.Execute();
+    upsert.Bind(":Key", key);
+    upsert.Bind(":Value", value);
+    upsert.Execute();
 }
 
-QString TSettings::ReadString(const QString& Key, const QString& Default)
+QString TSettings::ReadString(const QString& key, const QString& defaultValue)
 {
-    return ReadStringOn(SettingsConnection, Key, Default);
+    return ReadStringOn(SettingsConnection, key, defaultValue);
 }
 
-int TSettings::ReadInteger(const QString& Key, int Default)
+int TSettings::ReadInteger(const QString& key, int defaultValue)
 {
-    return IntegerFromText(ReadString(Key, QString::number(Default))).value_or(Default);
+    return IntegerFromText(ReadString(key, QString::number(defaultValue))).value_or(defaultValue);
 }
 
-bool TSettings::ReadBoolean(const QString& Key, bool Default)
+bool TSettings::ReadBoolean(const QString& key, bool defaultValue)
 {
-    return BooleanFromText(ReadString(Key, BooleanText(Default))).value_or(Default);
+    return BooleanFromText(ReadString(key, BooleanText(defaultValue))).value_or(defaultValue);
 }
 
-void TSettings::WriteString(const QString& Key, const QString& Value)
+void TSettings::WriteString(const QString& key, const QString& value)
 {
-    WriteStringOn(SettingsConnection, Key, Value);
+    WriteStringOn(SettingsConnection, key, value);
 }
 
-void TSettings::WriteInteger(const QString& Key, int Value)
+void TSettings::WriteInteger(const QString& key, int value)
 {
-    WriteString(Key, QString::number(Value));
+    WriteString(key, QString::number(value));
 }
 
-void TSettings::WriteBoolean(const QString& Key, bool Value)
+void TSettings::WriteBoolean(const QString& key, bool value)
 {
-    WriteString(Key, BooleanText(Value));
+    WriteString(key, BooleanText(value));
 }
 
-QString JoinPath(const QString& Folder, const QString& FileName)
+QString JoinPath(const QString& folder, const QString& fileName)
 {
-    if (Folder.isEmpty())
-        return FileName;
-    const QChar Last = Folder.back();
-    if (Last == u'\\' || Last == u'/' || Last == u':')
-        return Folder + FileName;
-    return Folder + DirectorySeparator + FileName;
+    if (folder.isEmpty())
+        return fileName;
+    const QChar last = folder.back();
+    if (last == u'\\' || last == u'/' || last == u':')
+        return folder + fileName;
+    return folder + DirectorySeparator + fileName;
 }

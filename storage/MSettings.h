@@ -20,22 +20,22 @@ public:
 
     // The user's settings folder for a vendor and an application; does not touch the disk.
     // Linux: $XDG_CONFIG_HOME (or ~/.config) / Vendor / Application; Windows: roaming AppData.
-    static QString GetSettingsDirectory(const QString& Vendor, const QString& Application);
+    static QString GetSettingsDirectory(const QString& vendor, const QString& application);
     static QString GetSqlForCreateTable();
 
-    static QString ReadString(const QString& Key, const QString& Default);
-    static int ReadInteger(const QString& Key, int Default);
-    static bool ReadBoolean(const QString& Key, bool Default);
-    static void WriteString(const QString& Key, const QString& Value);
-    static void WriteInteger(const QString& Key, int Value);
-    static void WriteBoolean(const QString& Key, bool Value);
+    static QString ReadString(const QString& key, const QString& defaultValue);
+    static int ReadInteger(const QString& key, int defaultValue);
+    static bool ReadBoolean(const QString& key, bool defaultValue);
+    static void WriteString(const QString& key, const QString& value);
+    static void WriteInteger(const QString& key, int value);
+    static void WriteBoolean(const QString& key, bool value);
 
 protected:
     // The same algorithms on another connection (the memo database's settings table).
-    static QString ReadStringOn(TSqlConnection* Connection, const QString& Key, const QString& Default);
-    static void WriteStringOn(TSqlConnection* Connection, const QString& Key, const QString& Value);
+    static QString ReadStringOn(TSqlConnection* connection, const QString& key, const QString& defaultValue);
+    static void WriteStringOn(TSqlConnection* connection, const QString& key, const QString& value);
 };
 
 // Joins a folder and a file name: an empty folder gives the name alone; otherwise the folder, the
 // separator unless the folder already ends in one ('\', '/' or ':'), and the name.
-QString JoinPath(const QString& Folder, const QString& FileName);
+QString JoinPath(const QString& folder, const QString& fileName);

@@ -22,36 +22,36 @@ constexpr const char* ConnectionPragmas =
     "PRAGMA foreign_keys = ON;";
 
 // The SQL text shown in error messages, cut short so a message box stays readable.
-QString SqlForMessage(const char* Sql)
+QString SqlForMessage(const char* sql)
 {
-    constexpr qsizetype MaxChars = 200;
-    QString Text = QString::fromUtf8(Sql ? Sql : "").simplified();
-    if (Text.size() > MaxChars)
-        Text = Text.left(MaxChars) + QStringLiteral("…");
-    return Text;
+    constexpr qsizetype maxChars = 200;
+    QString text = QString::fromUtf8(sql ? sql : "").simplified();
+    if (text.size() > maxChars)
+        text = text.left(maxChars) + QStringLiteral("…");
+    return text;
 }
 
-QString ErrorText(sqlite3* Handle, int Code)
+QString ErrorText(sqlite3* handle, int code)
 {
     // sqlite3_errmsg describes the last failure on the connection; without a connection only the
     // result code is known.
-    return QString::fromUtf8(Handle ? sqlite3_errmsg(Handle) : sqlite3_errstr(Code));
+    return QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code));
 }
 
 // Compares two parameter names without their prefix character (':', '@', '$' or '?') and without
 // regard to ASCII letter case.
-bool SameParameterName(const char* A, const char* B)
+bool SameParameterName(const char* a, const char* b)
 {
-    auto SkipPrefix = [](const char* Name) {
-        return (*Name == ':' || *Name == '@' || *Name == '$' || *Name == '?') ? Name + 1 : Name;
+    auto skipPrefix = [](const char* name) {
+        return (*name == ':' || *name == '@' || *name == '$' || *name == '?') ? name + 1 : name;
     };
-    return qstricmp(SkipPrefix(A), SkipPrefix(B)) == 0;
+    return qstricmp(skipPrefix(a), skipPrefix(b)) == 0;
 }
 
 } // namespace
 
-EDatabaseError::EDatabaseError(const QString& Message, int Code)
-    : std::runtime_error(Message.toStdString()), FCode(Code)
+EDatabaseError::EDatabaseError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), FCode(code)
 {
 }
 
@@ -68,28 +68,28 @@ void TSqlConnection::Connect()
     if (FHandle)
         Disconnect();
 
-    const QByteArray Path = FDataBase.toUtf8();
-    sqlite3* Handle = nullptr;
+    const QByteArray path = FDataBase.toUtf8();
+    sqlite3* handle = nullptr;
     // NOMUTEX: a connection is only ever used by one thread at a time, so SQLite need not lock
     // its own mutex around every call (each column read of a 100,000-row listing included).
-    const int Rc = sqlite3_open_v2(Path.constData(), &Handle,
+    const int rc = sqlite3_open_v2(path.constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (Rc != SQLITE_OK) {
-        const QString Reason = ErrorText(Handle, Rc);
-        sqlite3_close_v2(Handle); // null is allowed
-        throw EDatabaseError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(FDataBase, Reason),
-                             Rc);
+    if (rc != SQLITE_OK) {
+        const QString reason = ErrorText(handle, rc);
+        sqlite3_close_v2(handle); // null is allowed
+        throw EDatabaseError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(FDataBase, reason),
+                             rc);
     }
 
-    const int BusyRc = sqlite3_busy_timeout(Handle, BusyTimeoutMs);
-    if (BusyRc != SQLITE_OK) {
-        const QString Reason = ErrorText(Handle, BusyRc);
-        sqlite3_close_v2(Handle);
+    const int busyRc = sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    if (busyRc != SQLITE_OK) {
+        const QString reason = ErrorText(handle, busyRc);
+        sqlite3_close_v2(handle);
         throw EDatabaseError(
-            QStringLiteral("Cannot set the lock timeout on \"%1\": %2").arg(FDataBase, Reason), BusyRc);
+            QStringLiteral("Cannot set the lock timeout on \"%1\": %2").arg(FDataBase, reason), busyRc);
     }
 
-    FHandle = Handle;
+    FHandle = handle;
     try {
         ExecSQL(QString::fromLatin1(ConnectionPragmas));
     } catch (...) {
@@ -104,45 +104,45 @@ void TSqlConnection::Disconnect()
     if (!FHandle)
         return;
     // sqlite3_close fails while statements are still open; the handle then stays valid.
-    const int Rc = sqlite3_close(FHandle);
-    if (Rc != SQLITE_OK)
+    const int rc = sqlite3_close(FHandle);
+    if (rc != SQLITE_OK)
         throw EDatabaseError(
-            QStringLiteral("Cannot close the database file \"%1\": %2").arg(FDataBase, ErrorText(FHandle, Rc)),
-            Rc);
+            QStringLiteral("Cannot close the database file \"%1\": %2").arg(FDataBase, ErrorText(FHandle, rc)),
+            rc);
     FHandle = nullptr;
 }
 
-void TSqlConnection::ExecSQL(const QString& Sql)
+void TSqlConnection::ExecSQL(const QString& sql)
 {
     if (!FHandle)
         throw EDatabaseError(QStringLiteral("The database \"%1\" is not open.").arg(FDataBase));
-    const QByteArray Utf8 = Sql.toUtf8();
-    char* Message = nullptr;
-    const int Rc = sqlite3_exec(FHandle, Utf8.constData(), nullptr, nullptr, &Message);
-    if (Rc != SQLITE_OK) {
-        const QString Reason = Message ? QString::fromUtf8(Message) : ErrorText(FHandle, Rc);
-        sqlite3_free(Message);
+    const QByteArray utf8 = sql.toUtf8();
+    char* message = nullptr;
+    const int rc = sqlite3_exec(FHandle, utf8.constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString reason = message ? QString::fromUtf8(message) : ErrorText(FHandle, rc);
+        sqlite3_free(message);
         throw EDatabaseError(QStringLiteral("%1 (running \"%2\" on \"%3\")")
-                                 .arg(Reason, SqlForMessage(Utf8.constData()), FDataBase),
-                             Rc);
+                                 .arg(reason, SqlForMessage(utf8.constData()), FDataBase),
+                             rc);
     }
 }
 
-TSqlStatement::TSqlStatement(TSqlConnection& Connection, const char* Sql) : FConnection(Connection)
+TSqlStatement::TSqlStatement(TSqlConnection& connection, const char* sql) : FConnection(connection)
 {
-    sqlite3* Db = Connection.Handle();
-    if (!Db)
-        throw EDatabaseError(QStringLiteral("The database \"%1\" is not open.").arg(Connection.DataBase()));
-    const int Rc = sqlite3_prepare_v2(Db, Sql, -1, &FHandle, nullptr);
-    if (Rc != SQLITE_OK) {
+    sqlite3* db = connection.Handle();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("The database \"%1\" is not open.").arg(connection.DataBase()));
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &FHandle, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(FHandle); // null is allowed
         FHandle = nullptr;
         throw EDatabaseError(QStringLiteral("%1 (preparing \"%2\" on \"%3\")")
-                                 .arg(ErrorText(Db, Rc), SqlForMessage(Sql), Connection.DataBase()),
-                             Rc);
+                                 .arg(ErrorText(db, rc), SqlForMessage(sql), connection.DataBase()),
+                             rc);
     }
     if (!FHandle) // only white space or a comment
-        throw EDatabaseError(QStringLiteral("The statement \"%1\" is empty.").arg(SqlForMessage(Sql)));
+        throw EDatabaseError(QStringLiteral("The statement \"%1\" is empty.").arg(SqlForMessage(sql)));
 }
 
 TSqlStatement::~TSqlStatement()
@@ -150,67 +150,67 @@ TSqlStatement::~TSqlStatement()
     sqlite3_finalize(FHandle);
 }
 
-int TSqlStatement::ParameterIndex(const char* Name) const
+int TSqlStatement::ParameterIndex(const char* name) const
 {
     // The exact spelling is the common case; the loop handles ":id" bound as ":Id".
-    if (const int Index = sqlite3_bind_parameter_index(FHandle, Name); Index > 0)
-        return Index;
-    const int Count = sqlite3_bind_parameter_count(FHandle);
-    for (int Index = 1; Index <= Count; ++Index) {
-        const char* Candidate = sqlite3_bind_parameter_name(FHandle, Index);
-        if (Candidate && SameParameterName(Candidate, Name))
-            return Index;
+    if (const int index = sqlite3_bind_parameter_index(FHandle, name); index > 0)
+        return index;
+    const int count = sqlite3_bind_parameter_count(FHandle);
+    for (int index = 1; index <= count; ++index) {
+        const char* candidate = sqlite3_bind_parameter_name(FHandle, index);
+        if (candidate && SameParameterName(candidate, name))
+            return index;
     }
     throw EDatabaseError(QStringLiteral("The statement \"%1\" has no parameter %2.")
-                             .arg(SqlForMessage(sqlite3_sql(FHandle)), QString::fromUtf8(Name)),
+                             .arg(SqlForMessage(sqlite3_sql(FHandle)), QString::fromUtf8(name)),
                          SQLITE_RANGE);
 }
 
-void TSqlStatement::Bind(const char* Name, const QString& Value)
+void TSqlStatement::Bind(const char* name, const QString& value)
 {
     // A null pointer would bind NULL; the empty string must stay an empty text.
-    static const char16_t Empty[1] = {0};
+    static const char16_t empty[1] = {0};
     // SQLite takes a leading U+FEFF or U+FFFE of UTF-16 text for a byte order mark: it drops the
     // first and byte-swaps the whole text after the second. Text that starts with either gets a
     // byte order mark of the machine's own order in front, which SQLite drops, keeping the text.
-    QString Guarded;
-    const QString* Text = &Value;
-    if (!Value.isEmpty() && (Value.front() == QChar(0xFEFF) || Value.front() == QChar(0xFFFE))) {
-        Guarded = QChar(0xFEFF) + Value;
-        Text = &Guarded;
+    QString guarded;
+    const QString* text = &value;
+    if (!value.isEmpty() && (value.front() == QChar(0xFEFF) || value.front() == QChar(0xFFFE))) {
+        guarded = QChar(0xFEFF) + value;
+        text = &guarded;
     }
-    const void* Data =
-        Text->isEmpty() ? static_cast<const void*>(Empty) : static_cast<const void*>(Text->constData());
-    const int Bytes = static_cast<int>(Text->size() * qsizetype(sizeof(char16_t)));
-    const int Rc = sqlite3_bind_text16(FHandle, ParameterIndex(Name), Data, Bytes, SQLITE_TRANSIENT);
-    if (Rc != SQLITE_OK)
+    const void* data =
+        text->isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(text->constData());
+    const int bytes = static_cast<int>(text->size() * qsizetype(sizeof(char16_t)));
+    const int rc = sqlite3_bind_text16(FHandle, ParameterIndex(name), data, bytes, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
         throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")
-                                 .arg(ErrorText(FConnection.Handle(), Rc), QString::fromUtf8(Name),
+                                 .arg(ErrorText(FConnection.Handle(), rc), QString::fromUtf8(name),
                                       SqlForMessage(sqlite3_sql(FHandle))),
-                             Rc);
+                             rc);
 }
 
-void TSqlStatement::Bind(const char* Name, int Value)
+void TSqlStatement::Bind(const char* name, int value)
 {
-    const int Rc = sqlite3_bind_int(FHandle, ParameterIndex(Name), Value);
-    if (Rc != SQLITE_OK)
+    const int rc = sqlite3_bind_int(FHandle, ParameterIndex(name), value);
+    if (rc != SQLITE_OK)
         throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")
-                                 .arg(ErrorText(FConnection.Handle(), Rc), QString::fromUtf8(Name),
+                                 .arg(ErrorText(FConnection.Handle(), rc), QString::fromUtf8(name),
                                       SqlForMessage(sqlite3_sql(FHandle))),
-                             Rc);
+                             rc);
 }
 
 bool TSqlStatement::Step()
 {
-    const int Rc = sqlite3_step(FHandle);
-    if (Rc == SQLITE_ROW)
+    const int rc = sqlite3_step(FHandle);
+    if (rc == SQLITE_ROW)
         return true;
-    if (Rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE)
         return false;
     throw EDatabaseError(QStringLiteral("%1 (running \"%2\" on \"%3\")")
-                             .arg(ErrorText(FConnection.Handle(), Rc), SqlForMessage(sqlite3_sql(FHandle)),
+                             .arg(ErrorText(FConnection.Handle(), rc), SqlForMessage(sqlite3_sql(FHandle)),
                                   FConnection.DataBase()),
-                         Rc);
+                         rc);
 }
 
 void TSqlStatement::Execute()
@@ -226,48 +226,48 @@ void TSqlStatement::Reset()
     sqlite3_reset(FHandle);
 }
 
-int TSqlStatement::ColumnIndex(const char* Name) const
+int TSqlStatement::ColumnIndex(const char* name) const
 {
-    const int Count = sqlite3_column_count(FHandle);
-    for (int Index = 0; Index < Count; ++Index) {
-        const char* Candidate = sqlite3_column_name(FHandle, Index);
-        if (Candidate && qstricmp(Candidate, Name) == 0)
-            return Index;
+    const int count = sqlite3_column_count(FHandle);
+    for (int index = 0; index < count; ++index) {
+        const char* candidate = sqlite3_column_name(FHandle, index);
+        if (candidate && qstricmp(candidate, name) == 0)
+            return index;
     }
     throw EDatabaseError(QStringLiteral("The statement \"%1\" has no column %2.")
-                             .arg(SqlForMessage(sqlite3_sql(FHandle)), QString::fromUtf8(Name)),
+                             .arg(SqlForMessage(sqlite3_sql(FHandle)), QString::fromUtf8(name)),
                          SQLITE_RANGE);
 }
 
-QString TSqlStatement::ColumnText(int Index) const
+QString TSqlStatement::ColumnText(int index) const
 {
-    const void* Data = sqlite3_column_text16(FHandle, Index);
-    if (!Data) {
+    const void* data = sqlite3_column_text16(FHandle, index);
+    if (!data) {
         // NULL and a zero-length blob give a null pointer; so does a failed conversion, which must
         // not pass as an empty value.
-        if (sqlite3_column_type(FHandle, Index) != SQLITE_NULL && sqlite3_column_bytes16(FHandle, Index) != 0)
+        if (sqlite3_column_type(FHandle, index) != SQLITE_NULL && sqlite3_column_bytes16(FHandle, index) != 0)
             throw EDatabaseError(QStringLiteral("Out of memory reading a column of \"%1\".")
                                      .arg(SqlForMessage(sqlite3_sql(FHandle))),
                                  SQLITE_NOMEM);
         return QString();
     }
-    const int Bytes = sqlite3_column_bytes16(FHandle, Index);
+    const int bytes = sqlite3_column_bytes16(FHandle, index);
     // A plain copy: QString::fromUtf16 would drop a leading byte order mark, which is text here.
-    return QString(static_cast<const QChar*>(Data), Bytes / qsizetype(sizeof(QChar)));
+    return QString(static_cast<const QChar*>(data), bytes / qsizetype(sizeof(QChar)));
 }
 
-int TSqlStatement::ColumnInt(int Index) const
+int TSqlStatement::ColumnInt(int index) const
 {
-    return sqlite3_column_int(FHandle, Index);
+    return sqlite3_column_int(FHandle, index);
 }
 
-const unsigned char* TSqlStatement::ColumnUtf8(int Index, int& Bytes) const
+const unsigned char* TSqlStatement::ColumnUtf8(int index, int& bytes) const
 {
-    const unsigned char* Data = sqlite3_column_text(FHandle, Index);
-    Bytes = sqlite3_column_bytes(FHandle, Index);
-    if (!Data && Bytes != 0)
+    const unsigned char* data = sqlite3_column_text(FHandle, index);
+    bytes = sqlite3_column_bytes(FHandle, index);
+    if (!data && bytes != 0)
         throw EDatabaseError(QStringLiteral("Out of memory reading a column of \"%1\".")
                                  .arg(SqlForMessage(sqlite3_sql(FHandle))),
                              SQLITE_NOMEM);
-    return Data;
+    return data;
 }

@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 class EDatabaseError : public std::runtime_error
 {
 public:
-    EDatabaseError(const QString& Message, int Code = 0);
+    EDatabaseError(const QString& message, int code = 0);
     int Code() const noexcept { return FCode; }
     QString Message() const { return QString::fromUtf8(what()); }
 
@@ -37,7 +37,7 @@ public:
     TSqlConnection(const TSqlConnection&) = delete;
     TSqlConnection& operator=(const TSqlConnection&) = delete;
 
-    void SetDataBase(const QString& Path) { FDataBase = Path; }
+    void SetDataBase(const QString& path) { FDataBase = path; }
     QString DataBase() const { return FDataBase; }
 
     // Opens DataBase. Throws EDatabaseError naming the file when it cannot be opened.
@@ -47,7 +47,7 @@ public:
     bool Connected() const noexcept { return FHandle != nullptr; }
 
     // Runs one or more statements without parameters. Throws EDatabaseError.
-    void ExecSQL(const QString& Sql);
+    void ExecSQL(const QString& sql);
 
     sqlite3* Handle() const noexcept { return FHandle; }
 
@@ -62,14 +62,14 @@ class TSqlStatement
 {
 public:
     // Throws EDatabaseError when the statement does not compile.
-    TSqlStatement(TSqlConnection& Connection, const char* Sql);
+    TSqlStatement(TSqlConnection& connection, const char* sql);
     ~TSqlStatement();
     TSqlStatement(const TSqlStatement&) = delete;
     TSqlStatement& operator=(const TSqlStatement&) = delete;
 
     // Binding an unknown name throws EDatabaseError. Text is bound as UTF-16 text and never NULL.
-    void Bind(const char* Name, const QString& Value);
-    void Bind(const char* Name, int Value);
+    void Bind(const char* name, const QString& value);
+    void Bind(const char* name, int value);
 
     // Executes one step: true when a row is current. Throws EDatabaseError.
     bool Step();
@@ -79,15 +79,15 @@ public:
     void Reset();
 
     // Column access of the current row, by index or by name (the name throws when unknown).
-    int ColumnIndex(const char* Name) const;
-    QString ColumnText(int Index) const;
-    int ColumnInt(int Index) const;
-    const unsigned char* ColumnUtf8(int Index, int& Bytes) const;
+    int ColumnIndex(const char* name) const;
+    QString ColumnText(int index) const;
+    int ColumnInt(int index) const;
+    const unsigned char* ColumnUtf8(int index, int& bytes) const;
 
     sqlite3_stmt* Handle() const noexcept { return FHandle; }
 
 private:
-    int ParameterIndex(const char* Name) const;
+    int ParameterIndex(const char* name) const;
 
     TSqlConnection& FConnection;
     sqlite3_stmt* FHandle = nullptr;

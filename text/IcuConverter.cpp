@@ -21,9 +21,9 @@ void SubstituteCallback(const void*, UConverterToUnicodeArgs* args, const char*,
 {
     if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
         return;
-    static constexpr UChar Replacement = 0xFFFD;
+    static constexpr UChar replacement = 0xFFFD;
     *error = U_ZERO_ERROR;
-    ucnv_cbToUWriteUChars(args, &Replacement, 1, 0, error);
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
 }
 
 [[noreturn]] void ThrowIcuError(const char* what, UErrorCode error)

@@ -19,9 +19,9 @@ bool IsBreak(char16_t c)
 // True when one of the four units in word is below 000E (a control code such as CR or LF).
 bool HasControlUnit(std::uint64_t word)
 {
-    constexpr std::uint64_t Ones = 0x0001000100010001ull;
-    constexpr std::uint64_t HighBits = 0x8000800080008000ull;
-    return ((word - Ones * 0x000E) & ~word & HighBits) != 0;
+    constexpr std::uint64_t ones = 0x0001000100010001ull;
+    constexpr std::uint64_t highBits = 0x8000800080008000ull;
+    return ((word - ones * 0x000E) & ~word & highBits) != 0;
 }
 
 // The length of the run at the start of [p, end) that holds no CR and no LF. Text has few units

@@ -37,12 +37,12 @@ public:
         FBuffer += c;
     }
     void Put(std::string_view s) { FBuffer += s; }
-    void Put(std::size_t Value)
+    void Put(std::size_t value)
     {
-        char Digits[24];
-        const auto [End, Error] = std::to_chars(Digits, Digits + sizeof Digits, Value);
-        (void)Error;
-        FBuffer.append(Digits, End);
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+        (void)error;
+        FBuffer.append(digits, end);
     }
     void EndLine()
     {
@@ -65,11 +65,11 @@ private:
     bool FFailed = false;
 };
 
-void PutState(TOutput& Out, TRangeInfo State)
+void PutState(TOutput& out, TRangeInfo state)
 {
-    Out.Put(std::size_t(State.State));
-    Out.Put('.');
-    Out.Put(std::size_t(State.Length));
+    out.Put(std::size_t(state.State));
+    out.Put('.');
+    out.Put(std::size_t(state.Length));
 }
 
 int Usage()
@@ -82,100 +82,100 @@ int Usage()
 
 int RunTokens(std::span<char* const> args)
 {
-    bool Summary = false;
-    const char* Path = nullptr;
-    for (const char* Arg : args) {
-        if (std::strcmp(Arg, "--summary") == 0)
-            Summary = true;
-        else if (!Path)
-            Path = Arg;
+    bool summary = false;
+    const char* path = nullptr;
+    for (const char* arg : args) {
+        if (std::strcmp(arg, "--summary") == 0)
+            summary = true;
+        else if (!path)
+            path = arg;
         else
             return Usage();
     }
-    if (!Path)
+    if (!path)
         return Usage();
 
-    QFile File(QFile::decodeName(Path));
-    if (!File.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s: %s\n", Path, qPrintable(File.errorString()));
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", path, qPrintable(file.errorString()));
         return 1;
     }
-    QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError) {
-        std::fprintf(stderr, "%s: %s\n", Path, qPrintable(File.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "%s: %s\n", path, qPrintable(file.errorString()));
         return 1;
     }
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        Bytes.remove(0, 3);
-    const QString Text = QString::fromUtf8(Bytes);
-    Bytes.clear();
-    const std::u16string_view All(reinterpret_cast<const char16_t*>(Text.utf16()), std::size_t(Text.size()));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
+    bytes.clear();
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
 
-    TSynMarkdownSyn Syn;
-    TOutput Out;
-    std::array<std::size_t, TokenKindCount> Counts{};
-    std::size_t LineCount = 0;
-    std::size_t Start = 0;
-    std::string Tokens;
-    while (Start < All.size()) {
-        std::size_t End = All.find(u'\n', Start);
-        const std::size_t Next = End == std::u16string_view::npos ? All.size() : End + 1;
-        if (End == std::u16string_view::npos)
-            End = All.size();
-        else if (End > Start && All[End - 1] == u'\r')
-            --End;
-        const std::u16string_view Line = All.substr(Start, End - Start);
-        Start = Next;
-        ++LineCount;
+    TSynMarkdownSyn syn;
+    TOutput out;
+    std::array<std::size_t, TokenKindCount> counts{};
+    std::size_t lineCount = 0;
+    std::size_t start = 0;
+    std::string tokens;
+    while (start < all.size()) {
+        std::size_t end = all.find(u'\n', start);
+        const std::size_t next = end == std::u16string_view::npos ? all.size() : end + 1;
+        if (end == std::u16string_view::npos)
+            end = all.size();
+        else if (end > start && all[end - 1] == u'\r')
+            --end;
+        const std::u16string_view line = all.substr(start, end - start);
+        start = next;
+        ++lineCount;
 
-        Syn.SetLine(Line, int(LineCount - 1));
-        if (Summary) {
-            while (!Syn.GetEol()) {
-                ++Counts[std::size_t(Syn.GetTokenID())];
-                Syn.Next();
+        syn.SetLine(line, int(lineCount - 1));
+        if (summary) {
+            while (!syn.GetEol()) {
+                ++counts[std::size_t(syn.GetTokenID())];
+                syn.Next();
             }
             continue;
         }
-        Out.Put(LineCount);
-        Out.Put('\t');
+        out.Put(lineCount);
+        out.Put('\t');
         // The state after the line is known only at its end: write the tokens first, then
         // put the state in front of them.
-        Tokens.clear();
-        bool First = true;
-        while (!Syn.GetEol()) {
-            if (!First)
-                Tokens += ' ';
-            First = false;
-            char Digits[48];
-            char* p = std::to_chars(Digits, Digits + 20, Syn.GetTokenPos()).ptr;
+        tokens.clear();
+        bool first = true;
+        while (!syn.GetEol()) {
+            if (!first)
+                tokens += ' ';
+            first = false;
+            char digits[48];
+            char* p = std::to_chars(digits, digits + 20, syn.GetTokenPos()).ptr;
             *p++ = '+';
-            p = std::to_chars(p, p + 20, Syn.GetTokenLen()).ptr;
+            p = std::to_chars(p, p + 20, syn.GetTokenLen()).ptr;
             *p++ = '=';
-            Tokens.append(Digits, p);
-            Tokens += TokenKindName(Syn.GetTokenID());
-            Syn.Next();
+            tokens.append(digits, p);
+            tokens += TokenKindName(syn.GetTokenID());
+            syn.Next();
         }
-        PutState(Out, Syn.Range());
-        Out.Put('\t');
-        Out.Put(Tokens);
-        Out.EndLine();
+        PutState(out, syn.Range());
+        out.Put('\t');
+        out.Put(tokens);
+        out.EndLine();
     }
 
-    if (Summary) {
-        Out.Put("lines ");
-        Out.Put(LineCount);
-        Out.EndLine();
+    if (summary) {
+        out.Put("lines ");
+        out.Put(lineCount);
+        out.EndLine();
         for (int i = 0; i < TokenKindCount; ++i) {
-            Out.Put(TokenKindName(TtkTokenKind(i)));
-            Out.Put(' ');
-            Out.Put(Counts[std::size_t(i)]);
-            Out.EndLine();
+            out.Put(TokenKindName(TtkTokenKind(i)));
+            out.Put(' ');
+            out.Put(counts[std::size_t(i)]);
+            out.EndLine();
         }
-        Out.Put("state ");
-        PutState(Out, Syn.Range());
-        Out.EndLine();
+        out.Put("state ");
+        PutState(out, syn.Range());
+        out.EndLine();
     }
-    if (!Out.Finish()) {
+    if (!out.Finish()) {
         std::fprintf(stderr, "tokens: %s\n", std::strerror(errno));
         return 1;
     }

@@ -12,9 +12,9 @@ int main(int argc, char** argv)
         std::fputs("usage: markdown-sample BYTES FILE\n", stderr);
         return 2;
     }
-    const std::string Text = MakeMarkdownSample(std::strtoull(argv[1], nullptr, 10));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> File(std::fopen(argv[2], "wb"), std::fclose);
-    if (!File || std::fwrite(Text.data(), 1, Text.size(), File.get()) != Text.size()) {
+    const std::string text = MakeMarkdownSample(std::strtoull(argv[1], nullptr, 10));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(argv[2], "wb"), std::fclose);
+    if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
         std::perror(argv[2]);
         return 1;
     }

@@ -11,53 +11,53 @@
 
 namespace {
 
-std::vector<std::u16string> SampleLines(std::size_t Bytes)
+std::vector<std::u16string> SampleLines(std::size_t bytes)
 {
-    const QString Text = QString::fromUtf8(MakeMarkdownSample(Bytes));
-    std::vector<std::u16string> Lines;
-    for (const QString& Line : Text.split(u'\n'))
-        Lines.emplace_back(reinterpret_cast<const char16_t*>(Line.utf16()), std::size_t(Line.size()));
-    return Lines;
+    const QString text = QString::fromUtf8(MakeMarkdownSample(bytes));
+    std::vector<std::u16string> lines;
+    for (const QString& line : text.split(u'\n'))
+        lines.emplace_back(reinterpret_cast<const char16_t*>(line.utf16()), std::size_t(line.size()));
+    return lines;
 }
 
 // Steps through every token of every line, as the editor does; bytes are UTF-8 bytes of the memo.
-void BM_TokenizeMemo(benchmark::State& State)
+void BM_TokenizeMemo(benchmark::State& state)
 {
-    const std::size_t Bytes = std::size_t(State.range(0));
-    const std::vector<std::u16string> Lines = SampleLines(Bytes);
-    TSynMarkdownSyn Syn;
-    std::size_t Tokens = 0;
-    for (auto _ : State) {
-        Syn.ResetRange();
-        for (const auto& Line : Lines) {
-            Syn.SetLine(Line);
-            while (!Syn.GetEol()) {
-                ++Tokens;
-                Syn.Next();
+    const std::size_t bytes = std::size_t(state.range(0));
+    const std::vector<std::u16string> lines = SampleLines(bytes);
+    TSynMarkdownSyn syn;
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        syn.ResetRange();
+        for (const auto& line : lines) {
+            syn.SetLine(line);
+            while (!syn.GetEol()) {
+                ++tokens;
+                syn.Next();
             }
         }
-        benchmark::DoNotOptimize(Tokens);
+        benchmark::DoNotOptimize(tokens);
     }
-    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Bytes));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
 }
 BENCHMARK(BM_TokenizeMemo)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-std::u16string Repeat(std::u16string_view Piece, std::size_t Length)
+std::u16string Repeat(std::u16string_view piece, std::size_t length)
 {
     std::u16string s;
-    while (s.size() < Length)
-        s += Piece;
+    while (s.size() < length)
+        s += piece;
     return s;
 }
 
 // One line of 100,000 characters made to make a backtracking matcher work hard.
-void BM_HostileLine(benchmark::State& State, std::u16string Line)
+void BM_HostileLine(benchmark::State& state, std::u16string line)
 {
-    TSynMarkdownSyn Syn;
-    std::vector<TToken> Tokens;
-    for (auto _ : State)
-        benchmark::DoNotOptimize(TokenizeLine(Syn, Line, {}, Tokens));
-    State.SetItemsProcessed(std::int64_t(State.iterations()) * std::int64_t(Line.size()));
+    TSynMarkdownSyn syn;
+    std::vector<TToken> tokens;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TokenizeLine(syn, line, {}, tokens));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(line.size()));
 }
 BENCHMARK_CAPTURE(BM_HostileLine, asterisks, std::u16string(100000, u'*'))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostileLine, underscores, std::u16string(100000, u'_'))->Unit(benchmark::kMillisecond);

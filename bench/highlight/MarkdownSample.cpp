@@ -17,10 +17,10 @@ constexpr std::string_view Punctuation[] = {"、", "。", " ", " ", ", ", ". ", 
 class TWriter
 {
 public:
-    TWriter(unsigned Seed) : FRandom(Seed) {}
+    TWriter(unsigned seed) : FRandom(seed) {}
 
     std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(FRandom); }
-    bool Chance(int Percent) { return Pick(100) < std::size_t(Percent); }
+    bool Chance(int percent) { return Pick(100) < std::size_t(percent); }
 
     std::string Word()
     {
@@ -30,11 +30,11 @@ public:
 
     // Left + Middle + Right, built by appending (operator+ on temporaries trips a false warning
     // of GCC 12).
-    static std::string Wrap(std::string_view Left, const std::string& Middle, std::string_view Right)
+    static std::string Wrap(std::string_view left, const std::string& middle, std::string_view right)
     {
-        std::string s(Left);
-        s += Middle;
-        s += Right;
+        std::string s(left);
+        s += middle;
+        s += right;
         return s;
     }
 
@@ -62,32 +62,32 @@ public:
         return s;
     }
 
-    void Block(std::string& Out)
+    void Block(std::string& out)
     {
         switch (Pick(20)) {
-        case 0: Out += "# " + Sentence() + "\n\n"; break;
-        case 1: Out += "## " + Word() + " " + Word() + "\n\n"; break;
-        case 2: Out += Word() + "\n---\n\n"; break;
+        case 0: out += "# " + Sentence() + "\n\n"; break;
+        case 1: out += "## " + Word() + " " + Word() + "\n\n"; break;
+        case 2: out += Word() + "\n---\n\n"; break;
         case 3:
         case 4:
             for (std::size_t n = 2 + Pick(5); n > 0; --n)
-                Out += (Chance(50) ? "- " : std::to_string(1 + Pick(9)) + ". ") + Sentence() + "\n";
-            Out += "\n";
+                out += (Chance(50) ? "- " : std::to_string(1 + Pick(9)) + ". ") + Sentence() + "\n";
+            out += "\n";
             break;
-        case 5: Out += "> " + Sentence() + "\n> " + Sentence() + "\n\n"; break;
+        case 5: out += "> " + Sentence() + "\n> " + Sentence() + "\n\n"; break;
         case 6: {
-            const bool Backticks = Chance(50);
-            Out += Backticks ? "```cpp\n" : "~~~~\n";
+            const bool backticks = Chance(50);
+            out += backticks ? "```cpp\n" : "~~~~\n";
             for (std::size_t n = 2 + Pick(8); n > 0; --n)
-                Out += "    auto " + Word() + " = " + std::to_string(Pick(1000)) + "; // " + Word() + "\n";
-            Out += Backticks ? "```\n\n" : "~~~~\n\n";
+                out += "    auto " + Word() + " = " + std::to_string(Pick(1000)) + "; // " + Word() + "\n";
+            out += backticks ? "```\n\n" : "~~~~\n\n";
             break;
         }
-        case 7: Out += "    indented " + Word() + "\n\tcode " + Word() + "\n\n"; break;
+        case 7: out += "    indented " + Word() + "\n\tcode " + Word() + "\n\n"; break;
         default:
             for (std::size_t n = 1 + Pick(4); n > 0; --n)
-                Out += Sentence() + "\n";
-            Out += "\n";
+                out += Sentence() + "\n";
+            out += "\n";
             break;
         }
     }
@@ -98,12 +98,12 @@ private:
 
 } // namespace
 
-std::string MakeMarkdownSample(std::size_t Bytes, unsigned Seed)
+std::string MakeMarkdownSample(std::size_t bytes, unsigned seed)
 {
-    TWriter Writer(Seed);
-    std::string Out;
-    Out.reserve(Bytes + 4096);
-    while (Out.size() < Bytes)
-        Writer.Block(Out);
-    return Out;
+    TWriter writer(seed);
+    std::string out;
+    out.reserve(bytes + 4096);
+    while (out.size() < bytes)
+        writer.Block(out);
+    return out;
 }

@@ -7,4 +7,4 @@
 #include <string>
 
 // UTF-8 text of at least Bytes bytes, ending with a line break; the same for the same Seed.
-std::string MakeMarkdownSample(std::size_t Bytes, unsigned Seed = 1);
+std::string MakeMarkdownSample(std::size_t bytes, unsigned seed = 1);

@@ -30,174 +30,174 @@ constexpr qsizetype WriteBackBytes = 1024 * 1024;
 
 QString DataDir;
 
-void CreateTables(TSqlConnection& Connection)
+void CreateTables(TSqlConnection& connection)
 {
-    Connection.ExecSQL(TDocument::GetSqlForCreateTable());
-    Connection.ExecSQL(TDocument::GetSqlForCreateTable2());
-    Connection.ExecSQL(TSchemata::GetSqlForCreateTable());
+    connection.ExecSQL(TDocument::GetSqlForCreateTable());
+    connection.ExecSQL(TDocument::GetSqlForCreateTable2());
+    connection.ExecSQL(TSchemata::GetSqlForCreateTable());
 }
 
 // Titles as people write them: the date-and-time title a new memo gets, and Japanese words.
-QString TitleFor(int Index)
+QString TitleFor(int index)
 {
-    static const char16_t* const Words[] = {u"買い物リスト", u"会議メモ",   u"読書記録",       u"旅行の計画",
+    static const char16_t* const words[] = {u"買い物リスト", u"会議メモ",   u"読書記録",       u"旅行の計画",
                                             u"アイデア",     u"TODO 今週", u"レシピ：カレー", u"連絡先"};
-    if (Index % 2 == 0) {
-        const int Minutes = Index / 2;
+    if (index % 2 == 0) {
+        const int minutes = index / 2;
         return QStringLiteral("2026-%1-%2 %3:%4:00")
-            .arg(1 + Minutes / 40000 % 12, 2, 10, QLatin1Char('0'))
-            .arg(1 + Minutes / 1440 % 28, 2, 10, QLatin1Char('0'))
-            .arg(Minutes / 60 % 24, 2, 10, QLatin1Char('0'))
-            .arg(Minutes % 60, 2, 10, QLatin1Char('0'));
+            .arg(1 + minutes / 40000 % 12, 2, 10, QLatin1Char('0'))
+            .arg(1 + minutes / 1440 % 28, 2, 10, QLatin1Char('0'))
+            .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
+            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
-    return QString::fromUtf16(Words[Index / 2 % std::size(Words)]) + QStringLiteral(" %1").arg(Index);
+    return QString::fromUtf16(words[index / 2 % std::size(words)]) + QStringLiteral(" %1").arg(index);
 }
 
-void CreateListingFile(const QString& Path)
+void CreateListingFile(const QString& path)
 {
-    TSqlConnection Connection;
-    Connection.SetDataBase(Path);
-    Connection.Connect();
-    CreateTables(Connection);
-    Connection.ExecSQL(QStringLiteral("BEGIN;"));
-    TSqlStatement InsertDocument(Connection,
+    TSqlConnection connection;
+    connection.SetDataBase(path);
+    connection.Connect();
+    CreateTables(connection);
+    connection.ExecSQL(QStringLiteral("BEGIN;"));
+    TSqlStatement insertDocument(connection,
                                  "INSERT INTO documents(title, sort_order) VALUES(:Title, :SortOrder);");
-    TSqlStatement InsertContent(Connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
-    for (int Index = 1; Index <= MemoCount; ++Index) {
-        InsertDocument.Reset();
-        InsertDocument.Bind(":Title", TitleFor(Index));
-        InsertDocument.Bind(":SortOrder", Index);
-        InsertDocument.Execute();
-        InsertContent.Reset();
-        InsertContent.Bind(":Id", Index);
-        InsertContent.Bind(":Content", QStringLiteral("メモ %1\r\n- 項目\r\n").arg(Index));
-        InsertContent.Execute();
+    TSqlStatement insertContent(connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
+    for (int index = 1; index <= MemoCount; ++index) {
+        insertDocument.Reset();
+        insertDocument.Bind(":Title", TitleFor(index));
+        insertDocument.Bind(":SortOrder", index);
+        insertDocument.Execute();
+        insertContent.Reset();
+        insertContent.Bind(":Id", index);
+        insertContent.Bind(":Content", QStringLiteral("メモ %1\r\n- 項目\r\n").arg(index));
+        insertContent.Execute();
     }
-    Connection.ExecSQL(QStringLiteral("COMMIT;"));
+    connection.ExecSQL(QStringLiteral("COMMIT;"));
 }
 
 // About 1 MB of UTF-8: Japanese and ASCII mixed, CR LF line ends.
 QString WriteBackText()
 {
-    QString Text;
-    qsizetype Utf8Bytes = 0;
-    for (int Line = 1; Utf8Bytes < WriteBackBytes; ++Line) {
-        const QString Row =
+    QString text;
+    qsizetype utf8Bytes = 0;
+    for (int line = 1; utf8Bytes < WriteBackBytes; ++line) {
+        const QString row =
             QStringLiteral("%1. 今日の作業メモ: review the storage layer, 日本語と English を混ぜた行です。\r\n")
-                .arg(Line);
-        Utf8Bytes += Row.toUtf8().size();
-        Text += Row;
+                .arg(line);
+        utf8Bytes += row.toUtf8().size();
+        text += row;
     }
-    return Text;
+    return text;
 }
 
 // writeback.txt holds the memo's text, writeback-b.txt the same text after one character typed
 // at its start, so every page of the stored text changes between the two; writeback-a.db holds
 // the memo with the first text and is never changed.
-void CreateWriteBackFiles(const QDir& Dir)
+void CreateWriteBackFiles(const QDir& dir)
 {
-    const QString Text = WriteBackText();
-    const std::pair<QString, QString> Files[] = {{QStringLiteral("writeback.txt"), Text},
-                                                 {QStringLiteral("writeback-b.txt"), QStringLiteral("x") + Text}};
-    for (const auto& [Name, Contents] : Files) {
-        QFile File(Dir.filePath(Name));
-        if (!File.open(QIODevice::WriteOnly) || File.write(Contents.toUtf8()) < 0)
-            throw EDatabaseError(QStringLiteral("Cannot write %1").arg(File.fileName()));
+    const QString text = WriteBackText();
+    const std::pair<QString, QString> files[] = {{QStringLiteral("writeback.txt"), text},
+                                                 {QStringLiteral("writeback-b.txt"), QStringLiteral("x") + text}};
+    for (const auto& [name, contents] : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents.toUtf8()) < 0)
+            throw EDatabaseError(QStringLiteral("Cannot write %1").arg(file.fileName()));
     }
-    TSqlConnection Connection;
-    Connection.SetDataBase(Dir.filePath(QStringLiteral("writeback-a.db")));
-    Connection.Connect();
-    CreateTables(Connection);
-    MemoConnection = &Connection;
-    TDocument Document;
-    Document.SetTitle(QStringLiteral("大きなメモ"));
-    Document.SetContent(Text);
-    Document.Save();
+    TSqlConnection connection;
+    connection.SetDataBase(dir.filePath(QStringLiteral("writeback-a.db")));
+    connection.Connect();
+    CreateTables(connection);
+    MemoConnection = &connection;
+    TDocument document;
+    document.SetTitle(QStringLiteral("大きなメモ"));
+    document.SetContent(text);
+    document.Save();
     // Write the memo back twice, so the file is in the state of a memo written back often: the
     // pages of the previous text are free for the next write-back and the file does not grow.
-    Document.SetContent(Files[1].second);
-    TDataBaseCommon::Transaction([&] { Document.Update(); });
-    Document.SetContent(Text);
-    TDataBaseCommon::Transaction([&] { Document.Update(); });
+    document.SetContent(files[1].second);
+    TDataBaseCommon::Transaction([&] { document.Update(); });
+    document.SetContent(text);
+    TDataBaseCommon::Transaction([&] { document.Update(); });
     MemoConnection = nullptr;
 }
 
-QString ReadUtf8File(const QString& Path)
+QString ReadUtf8File(const QString& path)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(File.readAll());
+    return QString::fromUtf8(file.readAll());
 }
 
 // Start-up: open memo.db, load every memo and fill the title list's model.
-void BM_StartupListing(benchmark::State& State)
+void BM_StartupListing(benchmark::State& state)
 {
-    const QString Path = QDir(DataDir).filePath(QStringLiteral("memo.db"));
-    for (auto _ : State) {
-        TSqlConnection Connection;
-        Connection.SetDataBase(Path);
-        Connection.Connect();
-        MemoConnection = &Connection;
-        const TDocumentList List = TDocument::AllOrderBySortOrderDesc();
-        QStringList Titles;
-        Titles.reserve(qsizetype(List.size()));
-        for (const auto& Document : List)
-            Titles.append(Document->Title());
-        QStringListModel Model;
-        Model.setStringList(Titles);
-        benchmark::DoNotOptimize(Model.rowCount());
+    const QString path = QDir(DataDir).filePath(QStringLiteral("memo.db"));
+    for (auto _ : state) {
+        TSqlConnection connection;
+        connection.SetDataBase(path);
+        connection.Connect();
+        MemoConnection = &connection;
+        const TDocumentList list = TDocument::AllOrderBySortOrderDesc();
+        QStringList titles;
+        titles.reserve(qsizetype(list.size()));
+        for (const auto& document : list)
+            titles.append(document->Title());
+        QStringListModel model;
+        model.setStringList(titles);
+        benchmark::DoNotOptimize(model.rowCount());
         MemoConnection = nullptr;
-        if (List.size() != MemoCount)
-            State.SkipWithError("memo.db does not hold 100,000 memos");
+        if (list.size() != MemoCount)
+            state.SkipWithError("memo.db does not hold 100,000 memos");
     }
-    State.SetItemsProcessed(State.iterations() * MemoCount);
+    state.SetItemsProcessed(state.iterations() * MemoCount);
 }
 
 // The listing alone on an open connection, whose page cache is warm after the first run.
-void BM_ListingWarm(benchmark::State& State)
+void BM_ListingWarm(benchmark::State& state)
 {
-    TSqlConnection Connection;
-    Connection.SetDataBase(QDir(DataDir).filePath(QStringLiteral("memo.db")));
-    Connection.Connect();
-    MemoConnection = &Connection;
-    for (auto _ : State) {
-        const TDocumentList List = TDocument::AllOrderBySortOrderDesc();
-        benchmark::DoNotOptimize(List.data());
+    TSqlConnection connection;
+    connection.SetDataBase(QDir(DataDir).filePath(QStringLiteral("memo.db")));
+    connection.Connect();
+    MemoConnection = &connection;
+    for (auto _ : state) {
+        const TDocumentList list = TDocument::AllOrderBySortOrderDesc();
+        benchmark::DoNotOptimize(list.data());
     }
     MemoConnection = nullptr;
-    State.SetItemsProcessed(State.iterations() * MemoCount);
+    state.SetItemsProcessed(state.iterations() * MemoCount);
 }
 
 // Write-back of a 1 MB memo: the editor's text into the record, Update in one transaction. The
 // text alternates between the two versions, so each write-back rewrites the whole text as after
 // a real edit near its start (SQLite skips pages whose bytes are unchanged).
-void BM_WriteBack(benchmark::State& State)
+void BM_WriteBack(benchmark::State& state)
 {
-    const QDir Dir(DataDir);
-    const QString Texts[] = {ReadUtf8File(Dir.filePath(QStringLiteral("writeback-b.txt"))),
-                             ReadUtf8File(Dir.filePath(QStringLiteral("writeback.txt")))};
-    const QString WorkPath = Dir.filePath(QStringLiteral("writeback.db"));
-    QFile::remove(WorkPath);
-    if (Texts[0].isEmpty() || Texts[1].isEmpty()
-        || !QFile::copy(Dir.filePath(QStringLiteral("writeback-a.db")), WorkPath)) {
-        State.SkipWithError("the write-back files are missing");
+    const QDir dir(DataDir);
+    const QString texts[] = {ReadUtf8File(dir.filePath(QStringLiteral("writeback-b.txt"))),
+                             ReadUtf8File(dir.filePath(QStringLiteral("writeback.txt")))};
+    const QString workPath = dir.filePath(QStringLiteral("writeback.db"));
+    QFile::remove(workPath);
+    if (texts[0].isEmpty() || texts[1].isEmpty()
+        || !QFile::copy(dir.filePath(QStringLiteral("writeback-a.db")), workPath)) {
+        state.SkipWithError("the write-back files are missing");
         return;
     }
-    TSqlConnection Connection;
-    Connection.SetDataBase(WorkPath);
-    Connection.Connect();
-    MemoConnection = &Connection;
-    const std::unique_ptr<TDocument> Document = TDocument::FindById(1);
-    std::size_t Round = 0;
-    for (auto _ : State) {
+    TSqlConnection connection;
+    connection.SetDataBase(workPath);
+    connection.Connect();
+    MemoConnection = &connection;
+    const std::unique_ptr<TDocument> document = TDocument::FindById(1);
+    std::size_t round = 0;
+    for (auto _ : state) {
         // A fresh copy, as the editor hands over its text each time.
-        const QString& Text = Texts[Round++ % 2];
-        Document->SetContent(QString(Text.constData(), Text.size()));
-        TDataBaseCommon::Transaction([&] { Document->Update(); });
+        const QString& text = texts[round++ % 2];
+        document->SetContent(QString(text.constData(), text.size()));
+        TDataBaseCommon::Transaction([&] { document->Update(); });
     }
     MemoConnection = nullptr;
-    State.SetBytesProcessed(qint64(State.iterations()) * Texts[1].toUtf8().size());
+    state.SetBytesProcessed(qint64(state.iterations()) * texts[1].toUtf8().size());
 }
 
 BENCHMARK(BM_StartupListing)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -209,33 +209,33 @@ BENCHMARK(BM_WriteBack)->Unit(benchmark::kMillisecond)->MinTime(1);
 int main(int argc, char** argv)
 {
     // Take --data-dir out of the arguments before the benchmark library sees them.
-    std::vector<char*> Args;
-    for (int Index = 0; Index < argc; ++Index) {
-        constexpr const char* Option = "--data-dir=";
-        if (std::strncmp(argv[Index], Option, std::strlen(Option)) == 0)
-            DataDir = QString::fromLocal8Bit(argv[Index] + std::strlen(Option));
+    std::vector<char*> args;
+    for (int index = 0; index < argc; ++index) {
+        constexpr const char* option = "--data-dir=";
+        if (std::strncmp(argv[index], option, std::strlen(option)) == 0)
+            DataDir = QString::fromLocal8Bit(argv[index] + std::strlen(option));
         else
-            Args.push_back(argv[Index]);
+            args.push_back(argv[index]);
     }
-    int ArgCount = static_cast<int>(Args.size());
-    Args.push_back(nullptr);
+    int argCount = static_cast<int>(args.size());
+    args.push_back(nullptr);
 
-    QTemporaryDir TempDir;
+    QTemporaryDir tempDir;
     if (DataDir.isEmpty())
-        DataDir = TempDir.path();
+        DataDir = tempDir.path();
     try {
         QDir().mkpath(DataDir);
-        const QDir Dir(DataDir);
-        if (!QFile::exists(Dir.filePath(QStringLiteral("memo.db"))))
-            CreateListingFile(Dir.filePath(QStringLiteral("memo.db")));
-        if (!QFile::exists(Dir.filePath(QStringLiteral("writeback-a.db"))))
-            CreateWriteBackFiles(Dir);
-    } catch (const EDatabaseError& Error) {
-        std::cerr << "Cannot prepare the benchmark files: " << Error.what() << '\n';
+        const QDir dir(DataDir);
+        if (!QFile::exists(dir.filePath(QStringLiteral("memo.db"))))
+            CreateListingFile(dir.filePath(QStringLiteral("memo.db")));
+        if (!QFile::exists(dir.filePath(QStringLiteral("writeback-a.db"))))
+            CreateWriteBackFiles(dir);
+    } catch (const EDatabaseError& error) {
+        std::cerr << "Cannot prepare the benchmark files: " << error.what() << '\n';
         return 1;
     }
 
-    benchmark::Initialize(&ArgCount, Args.data());
+    benchmark::Initialize(&argCount, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -15,36 +15,36 @@ namespace {
 constexpr char16_t Specials[16] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x2028, 0x2029, 0x0085, 0x000B,
                                    0x3042, 0x65E5, 0x212A, 0x0130, 0xFF3F, 0x00DF, 0xFEFF, 0xFFFD};
 
-void Check(bool Condition)
+void Check(bool condition)
 {
-    if (!Condition)
+    if (!condition)
         std::abort();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static TSynMarkdownSyn Syn;
-    std::vector<TToken> Tokens, Again;
-    TRangeInfo State;
-    std::u16string Line;
-    for (std::size_t i = 0; i <= Size; ++i) {
-        if (i < Size && Data[i] != '\n') {
-            Line += Data[i] >= 0xF0 ? Specials[Data[i] - 0xF0] : char16_t(Data[i]);
+    static TSynMarkdownSyn syn;
+    std::vector<TToken> tokens, again;
+    TRangeInfo state;
+    std::u16string line;
+    for (std::size_t i = 0; i <= size; ++i) {
+        if (i < size && data[i] != '\n') {
+            line += data[i] >= 0xF0 ? Specials[data[i] - 0xF0] : char16_t(data[i]);
             continue;
         }
-        const TRangeInfo After = TokenizeLine(Syn, Line, State, Tokens);
-        std::size_t Next = 0;
-        for (const TToken& t : Tokens) {
-            Check(t.Start == Next && t.Length > 0 && int(t.Kind) < int(TtkTokenKind::tkSpace));
-            Next += t.Length;
+        const TRangeInfo after = TokenizeLine(syn, line, state, tokens);
+        std::size_t next = 0;
+        for (const TToken& t : tokens) {
+            Check(t.Start == next && t.Length > 0 && int(t.Kind) < int(TtkTokenKind::tkSpace));
+            next += t.Length;
         }
-        Check(Next == Line.size());
-        Check(After.State <= 2 && (After.State != 0 || After.Length == 0));
-        Check(TokenizeLine(Syn, Line, State, Again) == After && Again == Tokens);
-        State = After;
-        Line.clear();
+        Check(next == line.size());
+        Check(after.State <= 2 && (after.State != 0 || after.Length == 0));
+        Check(TokenizeLine(syn, line, state, again) == after && again == tokens);
+        state = after;
+        line.clear();
     }
     return 0;
 }

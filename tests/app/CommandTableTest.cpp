@@ -42,17 +42,17 @@ const TCommandRow ExpectedCommands[] = {
 };
 
 // A menu's entries as action names, "-" for a separator.
-QStringList Entries(const QList<QAction*>& Actions)
+QStringList Entries(const QList<QAction*>& actions)
 {
     QStringList names;
-    for (QAction* action : Actions)
+    for (QAction* action : actions)
         names.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
     return names;
 }
 
-QStringList Split(const char* Names)
+QStringList Split(const char* names)
 {
-    return QString::fromLatin1(Names).split(u' ');
+    return QString::fromLatin1(names).split(u' ');
 }
 
 } // namespace

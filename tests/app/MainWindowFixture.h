@@ -32,7 +32,7 @@ class TMainWindowTest : public ::testing::Test
 {
 public:
     // The first column of the first row, or "<none>" when there is no row.
-    static QString Query(const QString& File, const QString& Sql);
+    static QString Query(const QString& file, const QString& sql);
 
 protected:
     void SetUp() override
@@ -60,31 +60,31 @@ protected:
     void End() { Window.reset(); }
 
     // Replaces the editor's text as typing would: modified, and undoable.
-    void TypeOver(const QString& Text) const
+    void TypeOver(const QString& text) const
     {
         Editor()->selectAll(true);
-        Editor()->replaceSelectedText(Text);
+        Editor()->replaceSelectedText(text);
     }
     // A key pressed in the title list, and the switch it causes.
-    void PressInList(Qt::Key Key) const
+    void PressInList(Qt::Key key) const
     {
-        QTest::keyClick(List(), Key);
+        QTest::keyClick(List(), key);
         QCoreApplication::processEvents();
     }
 
     TMemoEditor* Editor() const { return Window->findChild<TMemoEditor*>(QStringLiteral("edtMain")); }
     TTitleListBox* List() const { return Window->findChild<TTitleListBox*>(QStringLiteral("lsbTitle")); }
-    QAction* Action(const char* Name) const { return Window->findChild<QAction*>(QLatin1String(Name)); }
+    QAction* Action(const char* name) const { return Window->findChild<QAction*>(QLatin1String(name)); }
 
     // Memos stored before the start, the first with the highest sort order (the top row).
-    void Seed(const std::vector<TSeedMemo>& Memos)
+    void Seed(const std::vector<TSeedMemo>& memos)
     {
         QDir().mkpath(SettingsFolder());
         Exec(MemoFile(), TDocument::GetSqlForCreateTable());
         Exec(MemoFile(), TDocument::GetSqlForCreateTable2());
         Exec(MemoFile(), TSchemata::GetSqlForCreateTable());
-        int sortOrder = int(Memos.size());
-        for (const auto& memo : Memos) {
+        int sortOrder = int(memos.size());
+        for (const auto& memo : memos) {
             Exec(MemoFile(), QStringLiteral("INSERT INTO documents(title, sort_order, read_only) VALUES('%1', %2, %3);"
                                             "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), '%4');")
                                  .arg(memo.Title).arg(sortOrder--).arg(memo.ReadOnly ? 1 : 0).arg(memo.Content));
@@ -92,19 +92,19 @@ protected:
     }
 
     // Runs statements on a file with a connection of the test's own.
-    static void Exec(const QString& File, const QString& Sql)
+    static void Exec(const QString& file, const QString& sql)
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(File.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         char* error = nullptr;
-        const int rc = sqlite3_exec(db, Sql.toUtf8().constData(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << Sql.toStdString();
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql.toStdString();
         sqlite3_free(error);
         sqlite3_close(db);
     }
 
-    QString Setting(const QString& Key) const;
-    QString StoredContent(int Id) const;
+    QString Setting(const QString& key) const;
+    QString StoredContent(int id) const;
 
     QTemporaryDir Home;
     TScriptedDialogs Script;
@@ -114,17 +114,17 @@ private:
     QByteArray FOldHome;
 };
 
-inline QString TMainWindowTest::Query(const QString& File, const QString& Sql)
+inline QString TMainWindowTest::Query(const QString& file, const QString& sql)
 {
     {
         sqlite3* db = nullptr;
         QString result = QStringLiteral("<none>");
-        if (sqlite3_open_v2(File.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
             return QStringLiteral("<no file>");
         }
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, Sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
             && sqlite3_step(statement) == SQLITE_ROW)
             result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
@@ -133,12 +133,12 @@ inline QString TMainWindowTest::Query(const QString& File, const QString& Sql)
     }
 }
 
-inline QString TMainWindowTest::Setting(const QString& Key) const
+inline QString TMainWindowTest::Setting(const QString& key) const
 {
-    return Query(SettingsFile(), QStringLiteral("SELECT value FROM settings WHERE key = '%1'").arg(Key));
+    return Query(SettingsFile(), QStringLiteral("SELECT value FROM settings WHERE key = '%1'").arg(key));
 }
 
-inline QString TMainWindowTest::StoredContent(int Id) const
+inline QString TMainWindowTest::StoredContent(int id) const
 {
-    return Query(MemoFile(), QStringLiteral("SELECT content FROM contents WHERE id = %1").arg(Id));
+    return Query(MemoFile(), QStringLiteral("SELECT content FROM contents WHERE id = %1").arg(id));
 }

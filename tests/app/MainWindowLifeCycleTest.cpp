@@ -17,39 +17,39 @@ struct TStatementTrace
 {
     QStringList Statements;
 
-    void Attach(TSqlConnection* Connection)
+    void Attach(TSqlConnection* connection)
     {
-        sqlite3_trace_v2(Connection->Handle(), SQLITE_TRACE_STMT, &TStatementTrace::OnStatement, this);
+        sqlite3_trace_v2(connection->Handle(), SQLITE_TRACE_STMT, &TStatementTrace::OnStatement, this);
     }
-    static int OnStatement(unsigned, void* Context, void* Statement, void*)
+    static int OnStatement(unsigned, void* context, void* statement, void*)
     {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(Statement));
-        static_cast<TStatementTrace*>(Context)->Statements.append(QString::fromUtf8(sql ? sql : ""));
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        static_cast<TStatementTrace*>(context)->Statements.append(QString::fromUtf8(sql ? sql : ""));
         sqlite3_free(sql);
         return 0;
     }
     // Index of the first statement containing Needle, -1 when none.
-    int IndexOf(const QString& Needle) const
+    int IndexOf(const QString& needle) const
     {
         for (int i = 0; i < Statements.size(); ++i)
-            if (Statements[i].contains(Needle))
+            if (Statements[i].contains(needle))
                 return i;
         return -1;
     }
 };
 
-QString StoredTableSql(const QString& File, const QString& Table)
+QString StoredTableSql(const QString& file, const QString& table)
 {
-    return TMainWindowTest::Query(File, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(Table));
+    return TMainWindowTest::Query(file, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table));
 }
 
 // SQLite keeps a table's statement without "IF NOT EXISTS" and without the final semicolon.
-QString AsStored(QString Statement)
+QString AsStored(QString statement)
 {
-    Statement.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "));
-    if (Statement.endsWith(u';'))
-        Statement.chop(1);
-    return Statement;
+    statement.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "));
+    if (statement.endsWith(u';'))
+        statement.chop(1);
+    return statement;
 }
 
 } // namespace

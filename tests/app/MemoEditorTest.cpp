@@ -20,28 +20,28 @@ struct TTypingCase
 };
 
 // Loads Text into the editor, putting the caret at "|" or selecting "[...]".
-void Load(TMemoEditor& Editor, QString Text)
+void Load(TMemoEditor& editor, QString text)
 {
-    const int open = int(Text.indexOf(u'['));
+    const int open = int(text.indexOf(u'['));
     if (open >= 0) {
-        const int close = int(Text.indexOf(u']'));
-        Text.remove(close, 1);
-        Text.remove(open, 1);
-        Editor.SetText(Text);
-        Editor.setSelection(0, open, 0, close - 1);
+        const int close = int(text.indexOf(u']'));
+        text.remove(close, 1);
+        text.remove(open, 1);
+        editor.SetText(text);
+        editor.setSelection(0, open, 0, close - 1);
         return;
     }
-    const int caret = int(Text.indexOf(u'|'));
-    Text.remove(caret, 1);
-    Editor.SetText(Text);
-    Editor.setCursorPosition(0, caret);
+    const int caret = int(text.indexOf(u'|'));
+    text.remove(caret, 1);
+    editor.SetText(text);
+    editor.setCursorPosition(0, caret);
 }
 
-QString WithCaret(const TMemoEditor& Editor)
+QString WithCaret(const TMemoEditor& editor)
 {
     int line = 0, index = 0;
-    Editor.getCursorPosition(&line, &index);
-    QString text = Editor.Text();
+    editor.getCursorPosition(&line, &index);
+    QString text = editor.Text();
     return text.insert(index, u'|');
 }
 

@@ -24,10 +24,10 @@ protected:
         FEditor.setLexer(FLexer);
     }
 
-    long Send(unsigned Message, unsigned long W = 0, long L = 0) { return FEditor.SendScintilla(Message, W, L); }
+    long Send(unsigned message, unsigned long w = 0, long l = 0) { return FEditor.SendScintilla(message, w, l); }
     long Length() { return Send(Sci::SCI_GETLENGTH); }
     // What the editor does before it paints up to Position.
-    void EnsureStyledTo(long Position) { Send(Sci::SCI_COLOURISE, (unsigned long)Length(), Position); }
+    void EnsureStyledTo(long position) { Send(Sci::SCI_COLOURISE, (unsigned long)Length(), position); }
     void EnsureStyledToEnd() { EnsureStyledTo(Length()); }
 
     // The style of every byte of the document, and the expected one from tokenizing the whole
@@ -39,32 +39,32 @@ protected:
             s += char('0' + Send(Sci::SCI_GETSTYLEAT, (unsigned long)p));
         return s;
     }
-    std::string ExpectedStyles(std::vector<long>* States = nullptr)
+    std::string ExpectedStyles(std::vector<long>* states = nullptr)
     {
-        const QStringList Lines = FEditor.text().split(u'\n');
-        TSynMarkdownSyn Syn;
-        std::vector<TToken> Tokens;
-        TRangeInfo State;
+        const QStringList lines = FEditor.text().split(u'\n');
+        TSynMarkdownSyn syn;
+        std::vector<TToken> tokens;
+        TRangeInfo state;
         std::string s;
-        for (qsizetype i = 0; i < Lines.size(); ++i) {
-            const QString& Line = Lines[i];
-            State = TokenizeLine(Syn, std::u16string_view(reinterpret_cast<const char16_t*>(Line.utf16()), Line.size()),
-                                 State, Tokens);
-            if (States)
-                States->push_back(long(State.ToPointer()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            state = TokenizeLine(syn, std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()), line.size()),
+                                 state, tokens);
+            if (states)
+                states->push_back(long(state.ToPointer()));
             // Byte offset of each unit's character; the second unit of a surrogate pair counts
             // as the character's end.
-            std::vector<int> ByteOf{0};
-            for (qsizetype u = 0; u < Line.size(); ++u) {
-                const char16_t c = Line[u].unicode();
-                const bool Pair = QChar::isHighSurrogate(c) && u + 1 < Line.size() && Line[u + 1].isLowSurrogate();
-                ByteOf.push_back(ByteOf.back() + (Pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3));
-                if (Pair)
-                    ByteOf.push_back(ByteOf.back()), ++u;
+            std::vector<int> byteOf{0};
+            for (qsizetype u = 0; u < line.size(); ++u) {
+                const char16_t c = line[u].unicode();
+                const bool pair = QChar::isHighSurrogate(c) && u + 1 < line.size() && line[u + 1].isLowSurrogate();
+                byteOf.push_back(byteOf.back() + (pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3));
+                if (pair)
+                    byteOf.push_back(byteOf.back()), ++u;
             }
-            for (const TToken& t : Tokens)
-                s.append(std::size_t(ByteOf[t.Start + t.Length] - ByteOf[t.Start]), char('0' + int(t.Kind)));
-            if (i + 1 < Lines.size())
+            for (const TToken& t : tokens)
+                s.append(std::size_t(byteOf[t.Start + t.Length] - byteOf[t.Start]), char('0' + int(t.Kind)));
+            if (i + 1 < lines.size())
                 s += '0';
         }
         return s;
@@ -89,7 +89,7 @@ TEST_F(MarkdownLexerTest, OneStylePerKindWithTheAttributeTable)
         TColorRef Foreground;
         const char* Description;
     };
-    const TRow Rows[] = {
+    const TRow rows[] = {
         {TtkTokenKind::tkBlockQuote, RGBColor(105, 105, 105), "Block Quote"},
         {TtkTokenKind::tkCode, RGBColor(178, 34, 34), "Code"},
         {TtkTokenKind::tkDelete, RGBColor(105, 105, 105), "Delete"},
@@ -99,15 +99,15 @@ TEST_F(MarkdownLexerTest, OneStylePerKindWithTheAttributeTable)
         {TtkTokenKind::tkList, RGBColor(255, 20, 147), "List"},
         {TtkTokenKind::tkSpace, RGBColor(100, 149, 237), "Space"},
     };
-    const long Paper = Send(Sci::SCI_STYLEGETBACK, 0);
-    for (const TRow& Row : Rows) {
-        const int Style = TSynMarkdownLexer::StyleOf(Row.Kind);
-        SCOPED_TRACE(Row.Description);
-        EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, (unsigned long)Style), long(Row.Foreground));
-        EXPECT_EQ(Send(Sci::SCI_STYLEGETBACK, (unsigned long)Style), Paper);
-        EXPECT_EQ(FLexer->description(Style), QString::fromUtf8(Row.Description));
-        EXPECT_EQ(Send(Sci::SCI_STYLEGETUNDERLINE, (unsigned long)Style) != 0, Row.Kind == TtkTokenKind::tkLink);
-        EXPECT_EQ(FLexer->font(Style).bold(), Row.Kind == TtkTokenKind::tkHeader);
+    const long paper = Send(Sci::SCI_STYLEGETBACK, 0);
+    for (const TRow& row : rows) {
+        const int style = TSynMarkdownLexer::StyleOf(row.Kind);
+        SCOPED_TRACE(row.Description);
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, (unsigned long)style), long(row.Foreground));
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETBACK, (unsigned long)style), paper);
+        EXPECT_EQ(FLexer->description(style), QString::fromUtf8(row.Description));
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETUNDERLINE, (unsigned long)style) != 0, row.Kind == TtkTokenKind::tkLink);
+        EXPECT_EQ(FLexer->font(style).bold(), row.Kind == TtkTokenKind::tkHeader);
     }
     EXPECT_EQ(FLexer->description(0), "Text");
     EXPECT_TRUE(FLexer->description(9).isEmpty());
@@ -121,17 +121,17 @@ TEST_F(MarkdownLexerTest, SettersReachTheEditor)
     FLexer->SetSpaceColor(QColor(7, 8, 9));
     FLexer->SetTextColor(QColor(10, 11, 12));
     FLexer->SetPaperColor(QColor(13, 14, 15));
-    QFont Font = FLexer->EditorFont();
-    Font.setPointSize(17);
-    FLexer->SetEditorFont(Font);
+    QFont font = FLexer->EditorFont();
+    font.setPointSize(17);
+    FLexer->SetEditorFont(font);
     EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, 5), long(RGBColor(1, 2, 3)));
     EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, 2), long(RGBColor(4, 5, 6)));
     EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, 0), long(RGBColor(10, 11, 12)));
     EXPECT_EQ(FLexer->SpaceColor(), QColor(7, 8, 9));
     EXPECT_EQ(FLexer->HeadingColor(), QColor(1, 2, 3));
-    for (const unsigned long Style : {0UL, 5UL, 6UL, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
-        EXPECT_EQ(Send(Sci::SCI_STYLEGETBACK, Style), long(RGBColor(13, 14, 15))) << Style;
-        EXPECT_EQ(Send(Sci::SCI_STYLEGETSIZE, Style), 17) << Style;
+    for (const unsigned long style : {0UL, 5UL, 6UL, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETBACK, style), long(RGBColor(13, 14, 15))) << style;
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETSIZE, style), 17) << style;
     }
     // Heading stays bold and Link underlined under a new font.
     EXPECT_TRUE(FLexer->font(5).bold());
@@ -150,9 +150,9 @@ TEST_F(MarkdownLexerTest, Utf16TokensMapToUtf8Bytes)
                                       "> 引用\n"
                                       "- 項目 *a*😀"));
     EnsureStyledToEnd();
-    std::vector<long> States;
-    EXPECT_EQ(Styles(), ExpectedStyles(&States));
-    EXPECT_EQ(LineStates(), States);
+    std::vector<long> states;
+    EXPECT_EQ(Styles(), ExpectedStyles(&states));
+    EXPECT_EQ(LineStates(), states);
     // Spot checks: the heading covers its emoji's four bytes; a code span's last backtick.
     EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 2 + 9 + 3), 5);
 }
@@ -169,16 +169,16 @@ TEST_F(MarkdownLexerTest, LineBreaksOfEveryKind)
 
 TEST_F(MarkdownLexerTest, TypingAFenceRecoloursTheLinesBelowAndDeletingItRecoloursThemBack)
 {
-    QString Text;
+    QString text;
     for (int i = 0; i < 1000; ++i)
-        Text += QString("line %1 **bold** text\n").arg(i);
-    FEditor.setText(Text);
+        text += QString("line %1 **bold** text\n").arg(i);
+    FEditor.setText(text);
     EnsureStyledToEnd();
-    const std::string Before = Styles();
-    ASSERT_EQ(Before, ExpectedStyles());
-    const long LineOne = Send(Sci::SCI_POSITIONFROMLINE, 1);
-    const long BoldOnLineOne = LineOne + 7;
-    ASSERT_EQ(Send(Sci::SCI_GETSTYLEAT, (unsigned long)BoldOnLineOne), 4);
+    const std::string before = Styles();
+    ASSERT_EQ(before, ExpectedStyles());
+    const long lineOne = Send(Sci::SCI_POSITIONFROMLINE, 1);
+    const long boldOnLineOne = lineOne + 7;
+    ASSERT_EQ(Send(Sci::SCI_GETSTYLEAT, (unsigned long)boldOnLineOne), 4);
 
     // Type "```" and Enter at the start of the first line.
     FEditor.setCursorPosition(0, 0);
@@ -186,9 +186,9 @@ TEST_F(MarkdownLexerTest, TypingAFenceRecoloursTheLinesBelowAndDeletingItRecolou
     QTest::keyClick(&FEditor, Qt::Key_Return);
     EnsureStyledToEnd();
     EXPECT_EQ(Styles(), ExpectedStyles());
-    for (long Line = 1; Line <= 1000; Line += 111)
-        EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, (unsigned long)Send(Sci::SCI_POSITIONFROMLINE, (unsigned long)Line) + 7), 2)
-            << "line " << Line;
+    for (long line = 1; line <= 1000; line += 111)
+        EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, (unsigned long)Send(Sci::SCI_POSITIONFROMLINE, (unsigned long)line) + 7), 2)
+            << "line " << line;
     EXPECT_EQ(Send(Sci::SCI_GETLINESTATE, 1000), long(1 | (3 << 16)));
 
     // Delete it again.
@@ -196,40 +196,40 @@ TEST_F(MarkdownLexerTest, TypingAFenceRecoloursTheLinesBelowAndDeletingItRecolou
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(&FEditor, Qt::Key_Backspace);
     EnsureStyledToEnd();
-    EXPECT_EQ(Styles(), Before);
+    EXPECT_EQ(Styles(), before);
     EXPECT_EQ(Send(Sci::SCI_GETLINESTATE, 1000), 0);
 }
 
 TEST_F(MarkdownLexerTest, AnEditThatKeepsTheStateStopsAtTheNextLine)
 {
-    QString Text;
+    QString text;
     for (int i = 0; i < 1000; ++i)
-        Text += QString("line %1 _em_\n").arg(i);
-    FEditor.setText(Text);
+        text += QString("line %1 _em_\n").arg(i);
+    FEditor.setText(text);
     EnsureStyledToEnd();
-    const std::size_t Before = FLexer->TokenizedLineCount();
+    const std::size_t before = FLexer->TokenizedLineCount();
     FEditor.setCursorPosition(500, 0);
     QTest::keyClicks(&FEditor, "*x*");
     EnsureStyledToEnd();
     // The edited line, and the next one whose state comes out as before.
-    EXPECT_EQ(FLexer->TokenizedLineCount() - Before, 2u);
+    EXPECT_EQ(FLexer->TokenizedLineCount() - before, 2u);
     EXPECT_EQ(Send(Sci::SCI_GETENDSTYLED), Length());
     EXPECT_EQ(Styles(), ExpectedStyles());
 }
 
 TEST_F(MarkdownLexerTest, TypingOnTheFirstScreenOfANewTextStopsAtTheNextLine)
 {
-    QString Text;
+    QString text;
     for (int i = 0; i < 1000; ++i)
-        Text += QString("line %1 `c`\n").arg(i);
-    FEditor.setText(Text);
-    const long ScreenEnd = Send(Sci::SCI_POSITIONFROMLINE, 50);
-    EnsureStyledTo(ScreenEnd);
-    const std::size_t Before = FLexer->TokenizedLineCount();
+        text += QString("line %1 `c`\n").arg(i);
+    FEditor.setText(text);
+    const long screenEnd = Send(Sci::SCI_POSITIONFROMLINE, 50);
+    EnsureStyledTo(screenEnd);
+    const std::size_t before = FLexer->TokenizedLineCount();
     FEditor.setCursorPosition(5, 0);
     QTest::keyClicks(&FEditor, "x");
-    EnsureStyledTo(ScreenEnd);
-    EXPECT_EQ(FLexer->TokenizedLineCount() - Before, 2u);
+    EnsureStyledTo(screenEnd);
+    EXPECT_EQ(FLexer->TokenizedLineCount() - before, 2u);
     EXPECT_LT(Send(Sci::SCI_GETENDSTYLED), Send(Sci::SCI_POSITIONFROMLINE, 52));
 }
 
@@ -238,33 +238,33 @@ TEST_F(MarkdownLexerTest, TypingOnTheFirstScreenOfANewTextStopsAtTheNextLine)
 // covers line states that Scintilla copies into inserted lines and removes with deleted ones.
 TEST_F(MarkdownLexerTest, RandomEditsKeepStylesAndStatesExact)
 {
-    const char* Snippets[] = {"```", "~~~~", "\n", "\n```\n", "x", " **a** ", "# h", "\n\n", "`", "~~~\n", "_b_", "あ😀"};
-    QString Text;
+    const char* snippets[] = {"```", "~~~~", "\n", "\n```\n", "x", " **a** ", "# h", "\n\n", "`", "~~~\n", "_b_", "あ😀"};
+    QString text;
     for (int i = 0; i < 120; ++i)
-        Text += (i % 17 == 3) ? "```\n" : (i % 23 == 5 ? "~~~\n" : QString("text %1 *e*\n").arg(i));
-    for (const unsigned Seed : {7u, 11u, 23u}) {
-        SCOPED_TRACE(Seed);
-        FEditor.setText(Text);
-        std::mt19937 Random(Seed);
-        for (int Step = 0; Step < 400; ++Step) {
-            const long Size = Length();
-            long Position = long(Random() % std::uint32_t(Size + 1));
+        text += (i % 17 == 3) ? "```\n" : (i % 23 == 5 ? "~~~\n" : QString("text %1 *e*\n").arg(i));
+    for (const unsigned seed : {7u, 11u, 23u}) {
+        SCOPED_TRACE(seed);
+        FEditor.setText(text);
+        std::mt19937 random(seed);
+        for (int step = 0; step < 400; ++step) {
+            const long size = Length();
+            long position = long(random() % std::uint32_t(size + 1));
             // Keep to character boundaries.
-            Position = Send(Sci::SCI_POSITIONBEFORE, (unsigned long)Send(Sci::SCI_POSITIONAFTER, (unsigned long)Position));
-            if (Random() % 3 == 0 && Size > 0) {
-                const long To = Send(Sci::SCI_POSITIONAFTER, (unsigned long)std::min(Size, Position + long(Random() % 8)));
-                Send(Sci::SCI_DELETERANGE, (unsigned long)Position, std::max(0L, std::min(To, Size) - Position));
+            position = Send(Sci::SCI_POSITIONBEFORE, (unsigned long)Send(Sci::SCI_POSITIONAFTER, (unsigned long)position));
+            if (random() % 3 == 0 && size > 0) {
+                const long to = Send(Sci::SCI_POSITIONAFTER, (unsigned long)std::min(size, position + long(random() % 8)));
+                Send(Sci::SCI_DELETERANGE, (unsigned long)position, std::max(0L, std::min(to, size) - position));
             } else {
-                const char* Snippet = Snippets[Random() % std::size(Snippets)];
-                FEditor.SendScintilla(Sci::SCI_INSERTTEXT, (unsigned long)Position, Snippet);
+                const char* snippet = snippets[random() % std::size(snippets)];
+                FEditor.SendScintilla(Sci::SCI_INSERTTEXT, (unsigned long)position, snippet);
             }
-            if (Step % 5 == 4) {
+            if (step % 5 == 4) {
                 EnsureStyledToEnd();
-                std::vector<long> States;
-                ASSERT_EQ(Styles(), ExpectedStyles(&States)) << "step " << Step;
-                ASSERT_EQ(LineStates(), States) << "step " << Step;
+                std::vector<long> states;
+                ASSERT_EQ(Styles(), ExpectedStyles(&states)) << "step " << step;
+                ASSERT_EQ(LineStates(), states) << "step " << step;
             } else {
-                EnsureStyledTo(long(Random() % std::uint32_t(Length() + 1)));
+                EnsureStyledTo(long(random() % std::uint32_t(Length() + 1)));
             }
         }
     }
@@ -282,39 +282,39 @@ TEST_F(MarkdownLexerTest, BracketMatchingKnowsAngleBrackets)
 
 TEST(MarkdownLexerOpening, ABigMemoColoursTheFirstScreenOnly)
 {
-    QsciScintilla Editor;
-    Editor.setUtf8(true);
-    auto* Lexer = new TSynMarkdownLexer(&Editor);
-    Editor.setLexer(Lexer);
-    Editor.resize(640, 480);
-    Editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+    QsciScintilla editor;
+    editor.setUtf8(true);
+    auto* lexer = new TSynMarkdownLexer(&editor);
+    editor.setLexer(lexer);
+    editor.resize(640, 480);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
 
-    QString Text;
-    Text.reserve(100000 * 24);
+    QString text;
+    text.reserve(100000 * 24);
     for (int i = 0; i < 100000; ++i)
-        Text += (i % 10 == 0) ? QString("# heading %1\n").arg(i) : QString("line %1 **b**\n").arg(i);
-    Editor.setText(Text);
-    Editor.repaint();
+        text += (i % 10 == 0) ? QString("# heading %1\n").arg(i) : QString("line %1 **b**\n").arg(i);
+    editor.setText(text);
+    editor.repaint();
     QCoreApplication::processEvents();
 
-    const long OnScreen = Editor.SendScintilla(Sci::SCI_LINESONSCREEN);
-    EXPECT_GE(Lexer->TokenizedLineCount(), std::size_t(OnScreen));
-    EXPECT_LT(Lexer->TokenizedLineCount(), 1000u);
-    EXPECT_EQ(Editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0), 5);
-    EXPECT_EQ(Editor.SendScintilla(Sci::SCI_GETSTYLEAT, Editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1) + 7), 4);
-    EXPECT_LT(Editor.SendScintilla(Sci::SCI_GETENDSTYLED), Editor.SendScintilla(Sci::SCI_GETLENGTH) / 10);
+    const long onScreen = editor.SendScintilla(Sci::SCI_LINESONSCREEN);
+    EXPECT_GE(lexer->TokenizedLineCount(), std::size_t(onScreen));
+    EXPECT_LT(lexer->TokenizedLineCount(), 1000u);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0), 5);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1) + 7), 4);
+    EXPECT_LT(editor.SendScintilla(Sci::SCI_GETENDSTYLED), editor.SendScintilla(Sci::SCI_GETLENGTH) / 10);
 
     // Jumping to the end colours what is shown there.
-    const std::size_t Before = Lexer->TokenizedLineCount();
-    Editor.setCursorPosition(99990, 0);
-    Editor.ensureLineVisible(99990);
-    Editor.repaint();
+    const std::size_t before = lexer->TokenizedLineCount();
+    editor.setCursorPosition(99990, 0);
+    editor.ensureLineVisible(99990);
+    editor.repaint();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Editor.SendScintilla(Sci::SCI_GETSTYLEAT, Editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 99990)), 5);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 99990)), 5);
     // Scintilla colours from the last coloured line on (each line's state needs the one before),
     // so this tokenizes the lines in between, but each of them once.
-    EXPECT_LE(Lexer->TokenizedLineCount() - Before, 100000u);
+    EXPECT_LE(lexer->TokenizedLineCount() - before, 100000u);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-TPcre2Pattern Plain(std::u16string_view Text) { return TPcre2Pattern(Text, 0, PCRE2_NEWLINE_ANY); }
+TPcre2Pattern Plain(std::u16string_view text) { return TPcre2Pattern(text, 0, PCRE2_NEWLINE_ANY); }
 
 // The same thirteen texts, compiled plain.
 struct TOraclePatterns
@@ -37,81 +37,81 @@ struct TOraclePatterns
 class TOracle
 {
 public:
-    TRangeInfo Tokenize(std::u16string_view Cased, TRangeInfo Range, std::vector<TToken>& Tokens)
+    TRangeInfo Tokenize(std::u16string_view cased, TRangeInfo range, std::vector<TToken>& tokens)
     {
         FLine.clear();
-        for (char16_t c : Cased) {
-            const char32_t Lower = (c >= 0xD800 && c <= 0xDFFF) ? c : QChar::toLower(char32_t(c));
-            FLine += Lower <= 0xFFFF ? char16_t(Lower) : c;
+        for (char16_t c : cased) {
+            const char32_t lower = (c >= 0xD800 && c <= 0xDFFF) ? c : QChar::toLower(char32_t(c));
+            FLine += lower <= 0xFFFF ? char16_t(lower) : c;
         }
-        FRange = Range;
-        Tokens.clear();
-        std::size_t Run = 0;
-        while (Run <= FLine.size()) {
-            const std::size_t T = Run;
-            TtkTokenKind Kind = TtkTokenKind::tkUnknown;
+        FRange = range;
+        tokens.clear();
+        std::size_t run = 0;
+        while (run <= FLine.size()) {
+            const std::size_t t = run;
+            TtkTokenKind kind = TtkTokenKind::tkUnknown;
             if (FRange.State == 1 || FRange.State == 2) {
-                Kind = TtkTokenKind::tkCode;
-                if (Run == 0 && FP.FenceEnd.Match(FLine, 0, FMatch) == TMatchResult::Matched) {
-                    const std::size_t Length = FMatch.GroupEnd(1) - FMatch.GroupStart(1);
-                    const std::uint16_t FenceKind = FLine[FMatch.GroupStart(1)] == u'`' ? 1 : 2;
-                    if (FenceKind == FRange.State && Length >= FRange.Length)
+                kind = TtkTokenKind::tkCode;
+                if (run == 0 && FP.FenceEnd.Match(FLine, 0, FMatch) == TMatchResult::Matched) {
+                    const std::size_t length = FMatch.GroupEnd(1) - FMatch.GroupStart(1);
+                    const std::uint16_t fenceKind = FLine[FMatch.GroupStart(1)] == u'`' ? 1 : 2;
+                    if (fenceKind == FRange.State && length >= FRange.Length)
                         FRange = {};
                 }
-                Run = FLine.size();
+                run = FLine.size();
             } else {
-                bool Claimed = false;
-                if (T == 0) {
-                    const std::pair<const TPcre2Pattern*, TtkTokenKind> Block[] = {
+                bool claimed = false;
+                if (t == 0) {
+                    const std::pair<const TPcre2Pattern*, TtkTokenKind> block[] = {
                         {&FP.Header, TtkTokenKind::tkHeader},   {&FP.BlockQuote, TtkTokenKind::tkBlockQuote},
                         {&FP.List, TtkTokenKind::tkList},       {&FP.SetextHeader, TtkTokenKind::tkHeader},
                         {&FP.IndentedCode, TtkTokenKind::tkCode}, {&FP.FenceBegin, TtkTokenKind::tkCode}};
-                    for (const auto& [Pattern, PatternKind] : Block) {
-                        if (Pattern->Match(FLine, 0, FMatch) != TMatchResult::Matched)
+                    for (const auto& [pattern, patternKind] : block) {
+                        if (pattern->Match(FLine, 0, FMatch) != TMatchResult::Matched)
                             continue;
-                        if (Pattern == &FP.FenceBegin)
+                        if (pattern == &FP.FenceBegin)
                             FRange = {std::uint16_t(FLine[FMatch.GroupStart(1)] == u'`' ? 1 : 2),
                                       std::uint16_t(FMatch.GroupEnd(1) - FMatch.GroupStart(1))};
-                        Kind = PatternKind;
-                        Run = FMatch.GroupEnd(0);
-                        Claimed = true;
+                        kind = patternKind;
+                        run = FMatch.GroupEnd(0);
+                        claimed = true;
                         break;
                     }
                 }
-                if (!Claimed) {
-                    const std::pair<const TPcre2Pattern*, TtkTokenKind> Inline[] = {
+                if (!claimed) {
+                    const std::pair<const TPcre2Pattern*, TtkTokenKind> inlinePatterns[] = {
                         {&FP.CodeSpan, TtkTokenKind::tkCode},     {&FP.Delete, TtkTokenKind::tkDelete},
                         {&FP.Emphasis, TtkTokenKind::tkEmphasis}, {&FP.EmphasisLine, TtkTokenKind::tkEmphasis},
                         {&FP.Url, TtkTokenKind::tkLink},          {&FP.WikiLink, TtkTokenKind::tkLink}};
-                    for (const auto& [Pattern, PatternKind] : Inline) {
-                        if (Pattern->Match(FLine, T, FMatch) != TMatchResult::Matched || FMatch.GroupStart(0) != T)
+                    for (const auto& [pattern, patternKind] : inlinePatterns) {
+                        if (pattern->Match(FLine, t, FMatch) != TMatchResult::Matched || FMatch.GroupStart(0) != t)
                             continue;
-                        std::size_t End = FMatch.GroupEnd(0);
-                        if (Pattern == &FP.Url && FLine[End - 1] == u')') {
-                            const auto Url = std::u16string_view(FLine).substr(T, End - T);
-                            const auto A = std::count(Url.begin(), Url.end(), u'(');
-                            auto B = std::count(Url.begin(), Url.end(), u')');
-                            while (A < B && FLine[End - 1] == u')') {
-                                --End;
-                                --B;
+                        std::size_t end = FMatch.GroupEnd(0);
+                        if (pattern == &FP.Url && FLine[end - 1] == u')') {
+                            const auto url = std::u16string_view(FLine).substr(t, end - t);
+                            const auto a = std::count(url.begin(), url.end(), u'(');
+                            auto b = std::count(url.begin(), url.end(), u')');
+                            while (a < b && FLine[end - 1] == u')') {
+                                --end;
+                                --b;
                             }
                         }
-                        Kind = PatternKind;
-                        Run = End;
-                        Claimed = true;
+                        kind = patternKind;
+                        run = end;
+                        claimed = true;
                         break;
                     }
                 }
-                if (!Claimed)
-                    Run = T + 1;
+                if (!claimed)
+                    run = t + 1;
             }
-            if (Run == T) {
-                Kind = TtkTokenKind::tkUnknown;
-                Run = T + 1;
+            if (run == t) {
+                kind = TtkTokenKind::tkUnknown;
+                run = t + 1;
             }
             // The step at the end of the line only ends it; its token is never used.
-            if (T < FLine.size())
-                Tokens.push_back({T, Run - T, Kind});
+            if (t < FLine.size())
+                tokens.push_back({t, run - t, kind});
         }
         return FRange;
     }
@@ -131,14 +131,14 @@ const std::u16string_view Pieces[] = {
     u"x",  u"あ",  u"日本", u"😀",  u"\xD800", u"\xDC00", u"\u2028", u"\x0b",  u"http://", u"HTTPS://", u"h",
     u"a.b", u"/",  u"'",   u"_a_", u"word"};
 
-std::u16string RandomLine(std::mt19937& Random, std::size_t MaxPieces)
+std::u16string RandomLine(std::mt19937& random, std::size_t maxPieces)
 {
-    std::uniform_int_distribution<std::size_t> Count(0, MaxPieces);
-    std::uniform_int_distribution<std::size_t> Pick(0, std::size(Pieces) - 1);
-    std::u16string Line;
-    for (std::size_t n = Count(Random); n > 0; --n)
-        Line += Pieces[Pick(Random)];
-    return Line;
+    std::uniform_int_distribution<std::size_t> count(0, maxPieces);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(Pieces) - 1);
+    std::u16string line;
+    for (std::size_t n = count(random); n > 0; --n)
+        line += Pieces[pick(random)];
+    return line;
 }
 
 struct TOracleCase
@@ -149,7 +149,7 @@ struct TOracleCase
     std::size_t MaxPieces;
 };
 
-std::ostream& operator<<(std::ostream& Out, const TOracleCase& Case) { return Out << Case.Name; }
+std::ostream& operator<<(std::ostream& out, const TOracleCase& testCase) { return out << testCase.Name; }
 
 class OracleTest : public ::testing::TestWithParam<TOracleCase>
 {
@@ -157,26 +157,26 @@ class OracleTest : public ::testing::TestWithParam<TOracleCase>
 
 TEST_P(OracleTest, SameTokensAndStates)
 {
-    const TOracleCase& Case = GetParam();
-    std::mt19937 Random(Case.Seed);
-    TSynMarkdownSyn Syn;
-    TOracle Oracle;
-    std::vector<TToken> Got, Want;
-    const TRangeInfo Starts[] = {{0, 0}, {1, 3}, {2, 3}, {1, 5}};
-    for (int i = 0; i < Case.Lines; ++i) {
-        const std::u16string Line = RandomLine(Random, Case.MaxPieces);
-        const TRangeInfo Before = Starts[std::size_t(i) % std::size(Starts)];
-        const TRangeInfo GotAfter = TokenizeLine(Syn, Line, Before, Got);
-        const TRangeInfo WantAfter = Oracle.Tokenize(Line, Before, Want);
-        ASSERT_EQ(Describe(Got), Describe(Want)) << "line " << i << " of seed " << Case.Seed;
-        ASSERT_EQ(Describe(GotAfter), Describe(WantAfter)) << "line " << i << " of seed " << Case.Seed;
+    const TOracleCase& testCase = GetParam();
+    std::mt19937 random(testCase.Seed);
+    TSynMarkdownSyn syn;
+    TOracle oracle;
+    std::vector<TToken> got, want;
+    const TRangeInfo starts[] = {{0, 0}, {1, 3}, {2, 3}, {1, 5}};
+    for (int i = 0; i < testCase.Lines; ++i) {
+        const std::u16string line = RandomLine(random, testCase.MaxPieces);
+        const TRangeInfo before = starts[std::size_t(i) % std::size(starts)];
+        const TRangeInfo gotAfter = TokenizeLine(syn, line, before, got);
+        const TRangeInfo wantAfter = oracle.Tokenize(line, before, want);
+        ASSERT_EQ(Describe(got), Describe(want)) << "line " << i << " of seed " << testCase.Seed;
+        ASSERT_EQ(Describe(gotAfter), Describe(wantAfter)) << "line " << i << " of seed " << testCase.Seed;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Random, OracleTest,
                          ::testing::Values(TOracleCase{"short_lines", 1, 20000, 12}, TOracleCase{"long_lines", 2, 1500, 120},
                                            TOracleCase{"very_long_lines", 3, 60, 2000}),
-                         [](const ::testing::TestParamInfo<TOracleCase>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<TOracleCase>& info) { return std::string(info.param.Name); });
 
 // Lines meant to make a backtracking matcher work for ever: every token still comes out, and they
 // tile the line.
@@ -187,16 +187,16 @@ struct THostileCase
     const char* AllKind; // when every token has this kind; nullptr when not checked
 };
 
-std::u16string Repeat(std::u16string_view Piece, std::size_t Times)
+std::u16string Repeat(std::u16string_view piece, std::size_t times)
 {
     std::u16string s;
-    s.reserve(Piece.size() * Times);
-    for (std::size_t i = 0; i < Times; ++i)
-        s += Piece;
+    s.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        s += piece;
     return s;
 }
 
-std::ostream& operator<<(std::ostream& Out, const THostileCase& Case) { return Out << Case.Name; }
+std::ostream& operator<<(std::ostream& out, const THostileCase& testCase) { return out << testCase.Name; }
 
 class HostileLineTest : public ::testing::TestWithParam<THostileCase>
 {
@@ -204,21 +204,21 @@ class HostileLineTest : public ::testing::TestWithParam<THostileCase>
 
 TEST_P(HostileLineTest, TokensTileTheLine)
 {
-    const THostileCase& Case = GetParam();
-    TSynMarkdownSyn Syn;
-    std::vector<TToken> Tokens;
-    const TRangeInfo After = TokenizeLine(Syn, Case.Line, {}, Tokens);
-    std::size_t Next = 0;
-    for (const TToken& t : Tokens) {
-        ASSERT_EQ(t.Start, Next);
+    const THostileCase& testCase = GetParam();
+    TSynMarkdownSyn syn;
+    std::vector<TToken> tokens;
+    const TRangeInfo after = TokenizeLine(syn, testCase.Line, {}, tokens);
+    std::size_t next = 0;
+    for (const TToken& t : tokens) {
+        ASSERT_EQ(t.Start, next);
         ASSERT_GT(t.Length, 0u);
-        Next = t.Start + t.Length;
-        if (Case.AllKind) {
-            ASSERT_EQ(TokenKindName(t.Kind), Case.AllKind) << "at " << t.Start;
+        next = t.Start + t.Length;
+        if (testCase.AllKind) {
+            ASSERT_EQ(TokenKindName(t.Kind), testCase.AllKind) << "at " << t.Start;
         }
     }
-    EXPECT_EQ(Next, Case.Line.size());
-    EXPECT_EQ(After, TRangeInfo{});
+    EXPECT_EQ(next, testCase.Line.size());
+    EXPECT_EQ(after, TRangeInfo{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,6 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                       THostileCase{"fence_with_inner_line_break", u"``` " + std::u16string(50000, u'a') + u" \x0bx",
                                    "tkUnknown"},
                       THostileCase{"heading_with_inner_line_break", u"# " + Repeat(u"a\x0b", 50000) + u"a", "tkUnknown"}),
-    [](const ::testing::TestParamInfo<THostileCase>& Info) { return std::string(Info.param.Name); });
+    [](const ::testing::TestParamInfo<THostileCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -16,7 +16,7 @@ struct TLineCase
     const char* After;
 };
 
-std::ostream& operator<<(std::ostream& Out, const TLineCase& Case) { return Out << Case.Name; }
+std::ostream& operator<<(std::ostream& out, const TLineCase& testCase) { return out << testCase.Name; }
 
 // clang-format off
 const TLineCase LineCases[] = {
@@ -144,66 +144,66 @@ class TokenizeLineTest : public ::testing::TestWithParam<TLineCase>
 
 TEST_P(TokenizeLineTest, TokensAndStateAfter)
 {
-    const TLineCase& Case = GetParam();
-    TSynMarkdownSyn Syn;
-    std::vector<TToken> Tokens;
-    const TRangeInfo After = TokenizeLine(Syn, Case.Line, ExpectedState(Case.Before), Tokens);
-    EXPECT_EQ(Describe(Tokens), Describe(ExpectedTokens(Case.Tokens)));
-    EXPECT_EQ(Describe(After), Case.After);
+    const TLineCase& testCase = GetParam();
+    TSynMarkdownSyn syn;
+    std::vector<TToken> tokens;
+    const TRangeInfo after = TokenizeLine(syn, testCase.Line, ExpectedState(testCase.Before), tokens);
+    EXPECT_EQ(Describe(tokens), Describe(ExpectedTokens(testCase.Tokens)));
+    EXPECT_EQ(Describe(after), testCase.After);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TokenizeLineTest, ::testing::ValuesIn(LineCases),
-                         [](const ::testing::TestParamInfo<TLineCase>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<TLineCase>& info) { return std::string(info.param.Name); });
 
 TEST(SynMarkdownSyn, StepsAsAnEditorDrivesThem)
 {
-    TSynMarkdownSyn Syn;
-    Syn.ResetRange();
-    Syn.SetLine(u"Http://A.b x");
-    ASSERT_FALSE(Syn.GetEol());
-    EXPECT_EQ(Syn.GetTokenID(), TtkTokenKind::tkLink);
-    EXPECT_EQ(Syn.GetTokenKind(), 6);
-    EXPECT_EQ(Syn.GetTokenPos(), 0u);
+    TSynMarkdownSyn syn;
+    syn.ResetRange();
+    syn.SetLine(u"Http://A.b x");
+    ASSERT_FALSE(syn.GetEol());
+    EXPECT_EQ(syn.GetTokenID(), TtkTokenKind::tkLink);
+    EXPECT_EQ(syn.GetTokenKind(), 6);
+    EXPECT_EQ(syn.GetTokenPos(), 0u);
     // The token text is the line as given, not its lower-cased copy.
-    EXPECT_EQ(Syn.GetToken(), u"Http://A.b");
-    EXPECT_EQ(Syn.GetTokenAttribute(), &Syn.LinkAttri());
-    Syn.Next();
-    EXPECT_EQ(Syn.GetToken(), u" ");
-    EXPECT_EQ(Syn.GetTokenAttribute()->Name(), "Text");
-    Syn.Next();
-    EXPECT_EQ(Syn.GetToken(), u"x");
-    Syn.Next();
-    EXPECT_TRUE(Syn.GetEol());
+    EXPECT_EQ(syn.GetToken(), u"Http://A.b");
+    EXPECT_EQ(syn.GetTokenAttribute(), &syn.LinkAttri());
+    syn.Next();
+    EXPECT_EQ(syn.GetToken(), u" ");
+    EXPECT_EQ(syn.GetTokenAttribute()->Name(), "Text");
+    syn.Next();
+    EXPECT_EQ(syn.GetToken(), u"x");
+    syn.Next();
+    EXPECT_TRUE(syn.GetEol());
     // Further steps at the end of the line change nothing.
-    Syn.Next();
-    EXPECT_TRUE(Syn.GetEol());
-    EXPECT_EQ(Syn.GetRange(), 0u);
+    syn.Next();
+    EXPECT_TRUE(syn.GetEol());
+    EXPECT_EQ(syn.GetRange(), 0u);
 }
 
 TEST(SynMarkdownSyn, RangeIsOnePointerSizedValue)
 {
-    TSynMarkdownSyn Syn;
-    Syn.SetLine(u"~~~~~~");
-    EXPECT_EQ(Syn.GetRange(), std::uintptr_t(2 | (6 << 16)));
-    Syn.SetRange(std::uintptr_t(1 | (3 << 16)));
-    EXPECT_EQ(Syn.Range(), (TRangeInfo{1, 3}));
-    Syn.ResetRange();
-    EXPECT_EQ(Syn.GetRange(), 0u);
+    TSynMarkdownSyn syn;
+    syn.SetLine(u"~~~~~~");
+    EXPECT_EQ(syn.GetRange(), std::uintptr_t(2 | (6 << 16)));
+    syn.SetRange(std::uintptr_t(1 | (3 << 16)));
+    EXPECT_EQ(syn.Range(), (TRangeInfo{1, 3}));
+    syn.ResetRange();
+    EXPECT_EQ(syn.GetRange(), 0u);
 }
 
 TEST(SynMarkdownSyn, FenceLengthIsKeptInSixteenBits)
 {
-    TSynMarkdownSyn Syn;
-    std::vector<TToken> Tokens;
-    const std::u16string Fence(65536 + 3, u'`');
-    const TRangeInfo Inside = TokenizeLine(Syn, Fence, {}, Tokens);
-    EXPECT_EQ(Describe(Inside), "1.3");
-    EXPECT_EQ(Describe(TokenizeLine(Syn, u"```", Inside, Tokens)), "0.0");
+    TSynMarkdownSyn syn;
+    std::vector<TToken> tokens;
+    const std::u16string fence(65536 + 3, u'`');
+    const TRangeInfo inside = TokenizeLine(syn, fence, {}, tokens);
+    EXPECT_EQ(Describe(inside), "1.3");
+    EXPECT_EQ(Describe(TokenizeLine(syn, u"```", inside, tokens)), "0.0");
 }
 
 TEST(SynMarkdownSyn, AttributeTable)
 {
-    TSynMarkdownSyn Syn;
+    TSynMarkdownSyn syn;
     struct TRow
     {
         TtkTokenKind Kind;
@@ -211,7 +211,7 @@ TEST(SynMarkdownSyn, AttributeTable)
         const char* FriendlyName;
         std::optional<TColorRef> Foreground;
     };
-    const TRow Rows[] = {
+    const TRow rows[] = {
         {TtkTokenKind::tkBlockQuote, "BlockQuote", "Block Quote", RGBColor(105, 105, 105)},
         {TtkTokenKind::tkCode, "Code", "Code", RGBColor(178, 34, 34)},
         {TtkTokenKind::tkDelete, "Delete", "Delete", RGBColor(105, 105, 105)},
@@ -222,21 +222,21 @@ TEST(SynMarkdownSyn, AttributeTable)
         {TtkTokenKind::tkSpace, "Space", "Space", RGBColor(100, 149, 237)},
         {TtkTokenKind::tkUnknown, "Text", "Text", std::nullopt},
     };
-    const auto All = Syn.Attributes();
-    for (std::size_t i = 0; i < std::size(Rows); ++i) {
-        SCOPED_TRACE(Rows[i].Name);
-        TSynHighlighterAttributes* Attri = Syn.AttributeOf(Rows[i].Kind);
-        ASSERT_NE(Attri, nullptr);
-        EXPECT_EQ(Attri, All[i]);
-        EXPECT_EQ(Attri->Name(), Rows[i].Name);
-        EXPECT_EQ(Attri->FriendlyName(), Rows[i].FriendlyName);
-        EXPECT_EQ(Attri->Foreground, Rows[i].Foreground);
-        EXPECT_FALSE(Attri->Background);
-        EXPECT_EQ(Attri->Style, TFontStyles{});
+    const auto all = syn.Attributes();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        TSynHighlighterAttributes* attri = syn.AttributeOf(rows[i].Kind);
+        ASSERT_NE(attri, nullptr);
+        EXPECT_EQ(attri, all[i]);
+        EXPECT_EQ(attri->Name(), rows[i].Name);
+        EXPECT_EQ(attri->FriendlyName(), rows[i].FriendlyName);
+        EXPECT_EQ(attri->Foreground, rows[i].Foreground);
+        EXPECT_FALSE(attri->Background);
+        EXPECT_EQ(attri->Style, TFontStyles{});
     }
-    EXPECT_EQ(Syn.AttributeOf(TtkTokenKind(200)), nullptr);
-    EXPECT_EQ(Syn.GetDefaultAttribute(4), &Syn.SpaceAttri());
-    EXPECT_EQ(Syn.GetDefaultAttribute(0), nullptr);
+    EXPECT_EQ(syn.AttributeOf(TtkTokenKind(200)), nullptr);
+    EXPECT_EQ(syn.GetDefaultAttribute(4), &syn.SpaceAttri());
+    EXPECT_EQ(syn.GetDefaultAttribute(0), nullptr);
     EXPECT_EQ(RGBColor(0, 0, 205), 0x00CD0000u);
     EXPECT_EQ(TSynMarkdownSyn::GetLanguageName(), "Markdown");
     EXPECT_EQ(TSynMarkdownSyn::Brackets, "<>()[]{}");

@@ -10,48 +10,48 @@
 #include <string>
 #include <vector>
 
-inline std::vector<TToken> ExpectedTokens(const std::string& Text)
+inline std::vector<TToken> ExpectedTokens(const std::string& text)
 {
-    std::vector<TToken> Tokens;
-    std::istringstream In(Text);
-    std::string Item;
-    while (std::getline(In, Item, ',')) {
-        std::istringstream Fields(Item);
-        std::string Name;
-        std::size_t From = 0, To = 0;
-        char Dash = 0;
-        if (!(Fields >> Name >> From >> Dash >> To) || Dash != '-' || To <= From)
-            throw std::invalid_argument("bad expected token: " + Item);
-        const auto Kind = TokenKindFromName(Name);
-        if (!Kind)
-            throw std::invalid_argument("bad token kind: " + Name);
-        if (*Kind == TtkTokenKind::tkUnknown)
-            for (std::size_t i = From; i < To; ++i)
-                Tokens.push_back({i, 1, *Kind});
+    std::vector<TToken> tokens;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::istringstream fields(item);
+        std::string name;
+        std::size_t from = 0, to = 0;
+        char dash = 0;
+        if (!(fields >> name >> from >> dash >> to) || dash != '-' || to <= from)
+            throw std::invalid_argument("bad expected token: " + item);
+        const auto kind = TokenKindFromName(name);
+        if (!kind)
+            throw std::invalid_argument("bad token kind: " + name);
+        if (*kind == TtkTokenKind::tkUnknown)
+            for (std::size_t i = from; i < to; ++i)
+                tokens.push_back({i, 1, *kind});
         else
-            Tokens.push_back({From, To - From, *Kind});
+            tokens.push_back({from, to - from, *kind});
     }
-    return Tokens;
+    return tokens;
 }
 
-inline TRangeInfo ExpectedState(const std::string& Text)
+inline TRangeInfo ExpectedState(const std::string& text)
 {
-    const auto Dot = Text.find('.');
-    return {std::uint16_t(std::stoul(Text.substr(0, Dot))), std::uint16_t(std::stoul(Text.substr(Dot + 1)))};
+    const auto dot = text.find('.');
+    return {std::uint16_t(std::stoul(text.substr(0, dot))), std::uint16_t(std::stoul(text.substr(dot + 1)))};
 }
 
-inline std::string Describe(const std::vector<TToken>& Tokens)
+inline std::string Describe(const std::vector<TToken>& tokens)
 {
-    std::string Text;
-    for (const auto& t : Tokens) {
-        if (!Text.empty())
-            Text += ' ';
-        Text += std::to_string(t.Start) + '+' + std::to_string(t.Length) + '=' + std::string(TokenKindName(t.Kind));
+    std::string text;
+    for (const auto& t : tokens) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(t.Start) + '+' + std::to_string(t.Length) + '=' + std::string(TokenKindName(t.Kind));
     }
-    return Text;
+    return text;
 }
 
-inline std::string Describe(TRangeInfo State)
+inline std::string Describe(TRangeInfo state)
 {
-    return std::to_string(State.State) + '.' + std::to_string(State.Length);
+    return std::to_string(state.State) + '.' + std::to_string(state.Length);
 }

@@ -16,12 +16,12 @@ struct TRunResult
     QByteArray Output;
 };
 
-TRunResult RunTool(const QStringList& Arguments)
+TRunResult RunTool(const QStringList& arguments)
 {
-    QProcess Process;
-    Process.start(QStringLiteral(VELUMORA_TOOL), QStringList{"tokens"} + Arguments);
-    EXPECT_TRUE(Process.waitForFinished(60000));
-    return {Process.exitCode(), Process.readAllStandardOutput()};
+    QProcess process;
+    process.start(QStringLiteral(VELUMORA_TOOL), QStringList{"tokens"} + arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput()};
 }
 
 struct TListingCase
@@ -32,7 +32,7 @@ struct TListingCase
     QByteArray Output;
 };
 
-std::ostream& operator<<(std::ostream& Out, const TListingCase& Case) { return Out << Case.Name; }
+std::ostream& operator<<(std::ostream& out, const TListingCase& testCase) { return out << testCase.Name; }
 
 class ToolTokensTest : public ::testing::TestWithParam<TListingCase>
 {
@@ -40,17 +40,17 @@ class ToolTokensTest : public ::testing::TestWithParam<TListingCase>
 
 TEST_P(ToolTokensTest, Listing)
 {
-    const TListingCase& Case = GetParam();
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString Path = Dir.filePath("memo.md");
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    ASSERT_EQ(File.write(Case.File), Case.File.size());
-    File.close();
-    const TRunResult Result = RunTool(Case.Summary ? QStringList{"--summary", Path} : QStringList{Path});
-    EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Output.toStdString(), Case.Output.toStdString());
+    const TListingCase& testCase = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("memo.md");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(testCase.File), testCase.File.size());
+    file.close();
+    const TRunResult result = RunTool(testCase.Summary ? QStringList{"--summary", path} : QStringList{path});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Output.toStdString(), testCase.Output.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,30 +71,30 @@ INSTANTIATE_TEST_SUITE_P(
         TListingCase{"summary", "# a\n~~~\n", true,
                      "lines 2\ntkUnknown 0\ntkBlockQuote 0\ntkCode 1\ntkDelete 0\ntkEmphasis 0\ntkHeader 1\n"
                      "tkLink 0\ntkList 0\ntkSpace 0\nstate 2.3\n"}),
-    [](const ::testing::TestParamInfo<TListingCase>& Info) { return std::string(Info.param.Name); });
+    [](const ::testing::TestParamInfo<TListingCase>& info) { return std::string(info.param.Name); });
 
 TEST(ToolTokens, Errors)
 {
     EXPECT_EQ(RunTool({}).ExitCode, 2);
     EXPECT_EQ(RunTool({"a", "b"}).ExitCode, 2);
-    QTemporaryDir Dir;
-    EXPECT_EQ(RunTool({Dir.filePath("missing.md")}).ExitCode, 1);
+    QTemporaryDir dir;
+    EXPECT_EQ(RunTool({dir.filePath("missing.md")}).ExitCode, 1);
 }
 
 // Each tests/data/markdown-NAME.md against its markdown-NAME.tokens; regenerate them with
 // tests/highlight/update-markdown-reference.sh and review the diff.
 TEST(ToolTokens, ReferenceListings)
 {
-    const QDir Data(QStringLiteral(VELUMORA_TEST_DATA));
-    const QStringList Memos = Data.entryList({"markdown-*.md"}, QDir::Files);
-    ASSERT_FALSE(Memos.isEmpty());
-    for (const QString& Memo : Memos) {
-        SCOPED_TRACE(Memo.toStdString());
-        QFile Expected(Data.filePath(QString(Memo).replace(".md", ".tokens")));
-        ASSERT_TRUE(Expected.open(QIODevice::ReadOnly));
-        const TRunResult Result = RunTool({Data.filePath(Memo)});
-        EXPECT_EQ(Result.ExitCode, 0);
-        EXPECT_EQ(Result.Output.toStdString(), Expected.readAll().toStdString());
+    const QDir data(QStringLiteral(VELUMORA_TEST_DATA));
+    const QStringList memos = data.entryList({"markdown-*.md"}, QDir::Files);
+    ASSERT_FALSE(memos.isEmpty());
+    for (const QString& memo : memos) {
+        SCOPED_TRACE(memo.toStdString());
+        QFile expected(data.filePath(QString(memo).replace(".md", ".tokens")));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        const TRunResult result = RunTool({data.filePath(memo)});
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Output.toStdString(), expected.readAll().toStdString());
     }
 }
 

@@ -12,22 +12,22 @@ class SettingsTest : public StorageFixture
 {
 protected:
     // Stores Text under Key the way another tool or an older version might have.
-    void StoreRaw(const QString& Key, const QString& Text)
+    void StoreRaw(const QString& key, const QString& text)
     {
-        TSqlStatement Insert(Settings, "INSERT OR REPLACE INTO settings (key, value) VALUES (:Key, :Value);");
-        Insert.Bind(":Key", Key);
-        Insert.Bind(":Value", Text);
-        Insert.Execute();
+        TSqlStatement insert(Settings, "INSERT OR REPLACE INTO settings (key, value) VALUES (:Key, :Value);");
+        insert.Bind(":Key", key);
+        insert.Bind(":Value", text);
+        insert.Execute();
     }
 
-    std::optional<QString> Stored(const QString& Key)
+    std::optional<QString> Stored(const QString& key)
     {
-        return Scalar(Settings, QStringLiteral("SELECT value FROM settings WHERE key = '%1';").arg(Key));
+        return Scalar(Settings, QStringLiteral("SELECT value FROM settings WHERE key = '%1';").arg(key));
     }
 
-    std::optional<QString> UpdatedAt(const QString& Key)
+    std::optional<QString> UpdatedAt(const QString& key)
     {
-        return Scalar(Settings, QStringLiteral("SELECT updated_at FROM settings WHERE key = '%1';").arg(Key));
+        return Scalar(Settings, QStringLiteral("SELECT updated_at FROM settings WHERE key = '%1';").arg(key));
     }
 };
 
@@ -40,7 +40,7 @@ struct BooleanRow
 
 TEST_F(SettingsTest, ReadBooleanConvertsStoredText)
 {
-    const BooleanRow Rows[] = {
+    const BooleanRow rows[] = {
         {"nominal: written true", QStringLiteral("-1"), true},
         {"nominal: written false", QStringLiteral("0"), false},
         {"number one", QStringLiteral("1"), true},
@@ -57,14 +57,14 @@ TEST_F(SettingsTest, ReadBooleanConvertsStoredText)
         {"robustness: number with unit", QStringLiteral("1px"), std::nullopt},
         {"absent key", std::nullopt, std::nullopt},
     };
-    for (const BooleanRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        if (Row.Stored)
-            StoreRaw(QStringLiteral("Flag"), *Row.Stored);
+    for (const BooleanRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        if (row.Stored)
+            StoreRaw(QStringLiteral("Flag"), *row.Stored);
         else
             Settings.ExecSQL(QStringLiteral("DELETE FROM settings WHERE key = 'Flag';"));
-        EXPECT_EQ(TSettings::ReadBoolean(QStringLiteral("Flag"), false), Row.Expected.value_or(false));
-        EXPECT_EQ(TSettings::ReadBoolean(QStringLiteral("Flag"), true), Row.Expected.value_or(true));
+        EXPECT_EQ(TSettings::ReadBoolean(QStringLiteral("Flag"), false), row.Expected.value_or(false));
+        EXPECT_EQ(TSettings::ReadBoolean(QStringLiteral("Flag"), true), row.Expected.value_or(true));
     }
 }
 
@@ -77,7 +77,7 @@ struct IntegerRow
 
 TEST_F(SettingsTest, ReadIntegerConvertsPlainDecimalOnly)
 {
-    const IntegerRow Rows[] = {
+    const IntegerRow rows[] = {
         {"nominal", QStringLiteral("12"), 12},
         {"negative", QStringLiteral("-5"), -5},
         {"zero", QStringLiteral("0"), 0},
@@ -95,10 +95,10 @@ TEST_F(SettingsTest, ReadIntegerConvertsPlainDecimalOnly)
         {"hexadecimal not accepted", QStringLiteral("0x10"), std::nullopt},
         {"decimal fraction not accepted", QStringLiteral("1.5"), std::nullopt},
     };
-    for (const IntegerRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        StoreRaw(QStringLiteral("Number"), Row.Stored);
-        EXPECT_EQ(TSettings::ReadInteger(QStringLiteral("Number"), 42), Row.Expected.value_or(42));
+    for (const IntegerRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        StoreRaw(QStringLiteral("Number"), row.Stored);
+        EXPECT_EQ(TSettings::ReadInteger(QStringLiteral("Number"), 42), row.Expected.value_or(42));
     }
     EXPECT_EQ(TSettings::ReadInteger(QStringLiteral("Absent"), -3), -3);
 }
@@ -122,17 +122,17 @@ struct ColourRow
 
 TEST_F(SettingsTest, ColoursAreStoredAsSignedDecimalAndReadBackAsTheSameBits)
 {
-    const ColourRow Rows[] = {
+    const ColourRow rows[] = {
         {"white", 0x00FFFFFF, "16777215"},
         {"black", 0x00000000, "0"},
         {"system colour with the top bit set", 0x80000005, "-2147483643"},
         {"all bits set", 0xFFFFFFFF, "-1"},
     };
-    for (const ColourRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        TMySettings::SetBackgroundColor(Row.Colour);
-        EXPECT_EQ(Stored(QStringLiteral("BackgroundColor")), QString::fromLatin1(Row.StoredText));
-        EXPECT_EQ(TMySettings::BackgroundColor(), Row.Colour);
+    for (const ColourRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TMySettings::SetBackgroundColor(row.Colour);
+        EXPECT_EQ(Stored(QStringLiteral("BackgroundColor")), QString::fromLatin1(row.StoredText));
+        EXPECT_EQ(TMySettings::BackgroundColor(), row.Colour);
     }
 }
 
@@ -211,16 +211,16 @@ struct KeyRow
     const char* WrittenText;
 };
 
-QString Text(bool Value) { return Value ? QStringLiteral("true") : QStringLiteral("false"); }
-QString Text(int Value) { return QString::number(Value); }
-QString Text(TColor Value) { return QStringLiteral("0x%1").arg(Value, 8, 16, QLatin1Char('0')); }
-QString Text(const QString& Value) { return Value; }
-template <typename T> std::function<QString()> Reader(T (*Read)()) { return [Read] { return Text(Read()); }; }
+QString Text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString Text(int value) { return QString::number(value); }
+QString Text(TColor value) { return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')); }
+QString Text(const QString& value) { return value; }
+template <typename T> std::function<QString()> Reader(T (*read)()) { return [read] { return Text(read()); }; }
 
 TEST_F(SettingsTest, EveryKeyHasItsSpellingAndDefault)
 {
     using S = TMySettings;
-    const KeyRow Rows[] = {
+    const KeyRow rows[] = {
         {"AutoIndent", Reader(&S::AutoIndent), "false", [] { S::SetAutoIndent(true); }, "-1"},
         {"BackgroundColor", Reader(&S::BackgroundColor), "0x00ffffff", [] { S::SetBackgroundColor(1); }, "1"},
         {"BlockQuoteColor", Reader(&S::BlockQuoteColor), "0x00696969", [] { S::SetBlockQuoteColor(1); }, "1"},
@@ -257,17 +257,17 @@ TEST_F(SettingsTest, EveryKeyHasItsSpellingAndDefault)
         {"TitleListWidth", Reader(&S::TitleListWidth), "200", [] { S::SetTitleListWidth(250); }, "250"},
         {"UrlColor", Reader(&S::UrlColor), "0x00ff0000", [] { S::SetUrlColor(1); }, "1"},
     };
-    ASSERT_EQ(std::size(Rows), 30u);
-    for (const KeyRow& Row : Rows) {
-        SCOPED_TRACE(Row.Key);
-        const QString Key = QString::fromLatin1(Row.Key);
-        if (Row.Read) {
-            EXPECT_EQ(Row.Read(), Row.Default);
+    ASSERT_EQ(std::size(rows), 30u);
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.Key);
+        const QString key = QString::fromLatin1(row.Key);
+        if (row.Read) {
+            EXPECT_EQ(row.Read(), row.Default);
         }
-        Row.Write();
-        EXPECT_EQ(Stored(Key), QString::fromUtf8(Row.WrittenText));
-        if (Row.Read) {
-            EXPECT_NE(Row.Read(), Row.Default);
+        row.Write();
+        EXPECT_EQ(Stored(key), QString::fromUtf8(row.WrittenText));
+        if (row.Read) {
+            EXPECT_NE(row.Read(), row.Default);
         }
     }
     EXPECT_EQ(Scalar(Settings, "SELECT COUNT(*) FROM settings;"), QStringLiteral("30"));
@@ -277,9 +277,9 @@ TEST_F(SettingsTest, EveryKeyHasItsSpellingAndDefault)
 class EnvironmentGuard
 {
 public:
-    explicit EnvironmentGuard(const char* Name) : FName(Name), FWasSet(qEnvironmentVariableIsSet(Name))
+    explicit EnvironmentGuard(const char* name) : FName(name), FWasSet(qEnvironmentVariableIsSet(name))
     {
-        FOldValue = qgetenv(Name);
+        FOldValue = qgetenv(name);
     }
     ~EnvironmentGuard()
     {
@@ -300,8 +300,8 @@ private:
 #ifndef _WIN32
 TEST(SettingsDirectoryTest, FollowsXdgConfigHomeElseHomeConfig)
 {
-    EnvironmentGuard Config("XDG_CONFIG_HOME");
-    EnvironmentGuard Home("HOME");
+    EnvironmentGuard config("XDG_CONFIG_HOME");
+    EnvironmentGuard home("HOME");
     qputenv("HOME", "/home/tester");
 
     qputenv("XDG_CONFIG_HOME", "/tmp/config");
@@ -328,20 +328,20 @@ struct JoinRow
 TEST(JoinPathTest, AddsASeparatorOnlyWhenTheFolderLacksOne)
 {
 #ifdef _WIN32
-    const QString Sep = QStringLiteral("\\");
+    const QString sep = QStringLiteral("\\");
 #else
-    const QString Sep = QStringLiteral("/");
+    const QString sep = QStringLiteral("/");
 #endif
-    const JoinRow Rows[] = {
+    const JoinRow rows[] = {
         {"empty folder gives the name alone", QString(), QStringLiteral("memo.db")},
-        {"plain folder", QStringLiteral("/data"), QStringLiteral("/data") + Sep + QStringLiteral("memo.db")},
+        {"plain folder", QStringLiteral("/data"), QStringLiteral("/data") + sep + QStringLiteral("memo.db")},
         {"folder ending in a slash", QStringLiteral("/data/"), QStringLiteral("/data/memo.db")},
         {"folder ending in a backslash", QStringLiteral("C:\\data\\"), QStringLiteral("C:\\data\\memo.db")},
         {"drive alone", QStringLiteral("C:"), QStringLiteral("C:memo.db")},
     };
-    for (const JoinRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        EXPECT_EQ(JoinPath(Row.Folder, QStringLiteral("memo.db")), Row.Expected);
+    for (const JoinRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(JoinPath(row.Folder, QStringLiteral("memo.db")), row.Expected);
     }
 }
 

@@ -24,7 +24,7 @@ struct PragmaRow
 
 TEST_F(SqliteDbTest, ConnectSetsThePragmasOfEveryConnection)
 {
-    const PragmaRow Rows[] = {
+    const PragmaRow rows[] = {
         {"normal locking, so other processes can open the file between statements", "PRAGMA locking_mode;",
          "normal"},
         {"cache size", "PRAGMA cache_size;", "10000"},
@@ -34,38 +34,38 @@ TEST_F(SqliteDbTest, ConnectSetsThePragmasOfEveryConnection)
         {"foreign keys enforced", "PRAGMA foreign_keys;", "1"},
         {"busy timeout in milliseconds", "PRAGMA busy_timeout;", "5000"},
     };
-    for (const PragmaRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        EXPECT_EQ(Scalar(Memo, Row.Sql), QString::fromLatin1(Row.Expected));
+    for (const PragmaRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(Scalar(Memo, row.Sql), QString::fromLatin1(row.Expected));
     }
 }
 
 TEST_F(SqliteDbTest, ConnectCreatesAMissingFile)
 {
-    TSqlConnection Connection;
-    const QString Path = Dir.filePath(QStringLiteral("new.db"));
-    Connection.SetDataBase(Path);
-    Connection.Connect();
-    EXPECT_TRUE(Connection.Connected());
-    Connection.ExecSQL(QStringLiteral("CREATE TABLE t (x);"));
-    Connection.Disconnect();
-    EXPECT_FALSE(Connection.Connected());
-    EXPECT_TRUE(QFile::exists(Path));
+    TSqlConnection connection;
+    const QString path = Dir.filePath(QStringLiteral("new.db"));
+    connection.SetDataBase(path);
+    connection.Connect();
+    EXPECT_TRUE(connection.Connected());
+    connection.ExecSQL(QStringLiteral("CREATE TABLE t (x);"));
+    connection.Disconnect();
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(SqliteDbTest, ConnectFailureNamesTheFileAndLeavesNoHandle)
 {
-    TSqlConnection Connection;
-    const QString Path = Dir.filePath(QStringLiteral("missing-folder/memo.db"));
-    Connection.SetDataBase(Path);
+    TSqlConnection connection;
+    const QString path = Dir.filePath(QStringLiteral("missing-folder/memo.db"));
+    connection.SetDataBase(path);
     try {
-        Connection.Connect();
+        connection.Connect();
         FAIL() << "opening a file in a missing folder succeeded";
-    } catch (const EDatabaseError& Error) {
-        EXPECT_TRUE(Error.Message().contains(Path)) << Error.what();
-        EXPECT_EQ(Error.Code() & 0xFF, SQLITE_CANTOPEN);
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains(path)) << error.what();
+        EXPECT_EQ(error.Code() & 0xFF, SQLITE_CANTOPEN);
     }
-    EXPECT_FALSE(Connection.Connected());
+    EXPECT_FALSE(connection.Connected());
 }
 
 TEST_F(SqliteDbTest, FailedStatementReportsSqliteMessageAndStatement)
@@ -73,43 +73,43 @@ TEST_F(SqliteDbTest, FailedStatementReportsSqliteMessageAndStatement)
     try {
         Memo.ExecSQL(QStringLiteral("SELECT * FROM nosuch;"));
         FAIL() << "a statement on a missing table succeeded";
-    } catch (const EDatabaseError& Error) {
-        EXPECT_TRUE(Error.Message().contains(QStringLiteral("no such table: nosuch"))) << Error.what();
-        EXPECT_TRUE(Error.Message().contains(QStringLiteral("memo.db"))) << Error.what();
-        EXPECT_EQ(Error.Code(), SQLITE_ERROR);
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("no such table: nosuch"))) << error.what();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("memo.db"))) << error.what();
+        EXPECT_EQ(error.Code(), SQLITE_ERROR);
     }
     EXPECT_THROW(TSqlStatement(Memo, "SELEC 1;"), EDatabaseError);
 }
 
 TEST_F(SqliteDbTest, StatementOnClosedConnectionThrows)
 {
-    TSqlConnection Closed;
-    EXPECT_THROW(TSqlStatement(Closed, "SELECT 1;"), EDatabaseError);
-    EXPECT_THROW(Closed.ExecSQL(QStringLiteral("SELECT 1;")), EDatabaseError);
+    TSqlConnection closed;
+    EXPECT_THROW(TSqlStatement(closed, "SELECT 1;"), EDatabaseError);
+    EXPECT_THROW(closed.ExecSQL(QStringLiteral("SELECT 1;")), EDatabaseError);
 }
 
 TEST_F(SqliteDbTest, ParametersAreBoundByNameWhateverTheLetterCase)
 {
-    const char* Names[] = {":Id", ":id", ":ID", "Id"};
-    for (const char* Name : Names) {
-        SCOPED_TRACE(Name);
-        TSqlStatement Query(Memo, "SELECT :Id + 1, :Id * 2;");
-        Query.Bind(Name, 20);
-        ASSERT_TRUE(Query.Step());
-        EXPECT_EQ(Query.ColumnInt(0), 21);
-        EXPECT_EQ(Query.ColumnInt(1), 40);
+    const char* names[] = {":Id", ":id", ":ID", "Id"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        TSqlStatement query(Memo, "SELECT :Id + 1, :Id * 2;");
+        query.Bind(name, 20);
+        ASSERT_TRUE(query.Step());
+        EXPECT_EQ(query.ColumnInt(0), 21);
+        EXPECT_EQ(query.ColumnInt(1), 40);
     }
-    TSqlStatement Query(Memo, "SELECT :Id;");
-    EXPECT_THROW(Query.Bind(":Key", 1), EDatabaseError);
+    TSqlStatement query(Memo, "SELECT :Id;");
+    EXPECT_THROW(query.Bind(":Key", 1), EDatabaseError);
 }
 
 TEST_F(SqliteDbTest, ColumnIndexFindsNamesWhateverTheLetterCase)
 {
-    TSqlStatement Query(Memo, "SELECT 1 AS sort_order, 2 AS title;");
-    ASSERT_TRUE(Query.Step());
-    EXPECT_EQ(Query.ColumnIndex("title"), 1);
-    EXPECT_EQ(Query.ColumnIndex("SORT_ORDER"), 0);
-    EXPECT_THROW(Query.ColumnIndex("id"), EDatabaseError);
+    TSqlStatement query(Memo, "SELECT 1 AS sort_order, 2 AS title;");
+    ASSERT_TRUE(query.Step());
+    EXPECT_EQ(query.ColumnIndex("title"), 1);
+    EXPECT_EQ(query.ColumnIndex("SORT_ORDER"), 0);
+    EXPECT_THROW(query.ColumnIndex("id"), EDatabaseError);
 }
 
 struct TextRow
@@ -120,7 +120,7 @@ struct TextRow
 
 TEST_F(SqliteDbTest, TextRoundTripsExactlyAndEmptyTextIsNeverNull)
 {
-    const TextRow Rows[] = {
+    const TextRow rows[] = {
         {"empty string", QStringLiteral("")},
         {"null string binds as empty text", QString()},
         {"trailing and leading blanks", QStringLiteral("  memo \t ")},
@@ -131,32 +131,32 @@ TEST_F(SqliteDbTest, TextRoundTripsExactlyAndEmptyTextIsNeverNull)
         {"CR LF lines", QStringLiteral("a\r\nb\r\n")},
         {"embedded NUL", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")},
     };
-    for (const TextRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        TSqlStatement Query(Memo, "SELECT :Text, typeof(:Text);");
-        Query.Bind(":Text", Row.Text);
-        ASSERT_TRUE(Query.Step());
-        EXPECT_EQ(Query.ColumnText(0), Row.Text);
-        EXPECT_EQ(Query.ColumnText(0).size(), Row.Text.size());
-        EXPECT_EQ(Query.ColumnText(1), QStringLiteral("text"));
+    for (const TextRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSqlStatement query(Memo, "SELECT :Text, typeof(:Text);");
+        query.Bind(":Text", row.Text);
+        ASSERT_TRUE(query.Step());
+        EXPECT_EQ(query.ColumnText(0), row.Text);
+        EXPECT_EQ(query.ColumnText(0).size(), row.Text.size());
+        EXPECT_EQ(query.ColumnText(1), QStringLiteral("text"));
     }
 
     // A leading U+FFFE must not make SQLite read the text as byte-swapped. The noncharacter
     // itself comes back as U+FFFD: SQLite's own UTF-8 decoding replaces U+FFFE and U+FFFF.
-    TSqlStatement Query(Memo, "SELECT :Text;");
-    Query.Bind(":Text", QStringLiteral("\uFFFEtitle"));
-    ASSERT_TRUE(Query.Step());
-    EXPECT_EQ(Query.ColumnText(0), QStringLiteral("\uFFFDtitle"));
+    TSqlStatement query(Memo, "SELECT :Text;");
+    query.Bind(":Text", QStringLiteral("\uFFFEtitle"));
+    ASSERT_TRUE(query.Step());
+    EXPECT_EQ(query.ColumnText(0), QStringLiteral("\uFFFDtitle"));
 }
 
 TEST_F(SqliteDbTest, ResetRunsTheStatementAgainWithItsBindings)
 {
     Memo.ExecSQL(QStringLiteral("CREATE TABLE t (x INTEGER);"));
-    TSqlStatement Insert(Memo, "INSERT INTO t VALUES (:X);");
-    Insert.Bind(":X", 7);
-    Insert.Execute();
-    Insert.Reset();
-    Insert.Execute();
+    TSqlStatement insert(Memo, "INSERT INTO t VALUES (:X);");
+    insert.Bind(":X", 7);
+    insert.Execute();
+    insert.Reset();
+    insert.Execute();
     EXPECT_EQ(Scalar(Memo, "SELECT COUNT(*) FROM t WHERE x = 7;"), QStringLiteral("2"));
 }
 
@@ -168,28 +168,28 @@ struct LockedWriteRow
 
 TEST_F(SqliteDbTest, WritesWaitForALockAnotherConnectionHolds)
 {
-    const LockedWriteRow Rows[] = {
+    const LockedWriteRow rows[] = {
         {"statement outside a transaction",
          [] { TSchemata::WriteString(QStringLiteral("DataVersion"), QStringLiteral("1")); }},
         {"transaction", [] { TDataBaseCommon::Transaction([] { TDocument().Save(); }); }},
     };
-    for (const LockedWriteRow& Row : Rows) {
-        SCOPED_TRACE(Row.Name);
-        TSqlConnection Other;
-        Other.SetDataBase(Memo.DataBase());
-        Other.Connect();
-        Other.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE;"));
+    for (const LockedWriteRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSqlConnection other;
+        other.SetDataBase(Memo.DataBase());
+        other.Connect();
+        other.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE;"));
 
         // The flag is set before the lock is released, so a write that succeeds has waited for it.
-        std::atomic<bool> Releasing = false;
-        std::thread Holder([&] {
+        std::atomic<bool> releasing = false;
+        std::thread holder([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Releasing = true;
-            Other.ExecSQL(QStringLiteral("COMMIT;"));
+            releasing = true;
+            other.ExecSQL(QStringLiteral("COMMIT;"));
         });
-        EXPECT_NO_THROW(Row.Write());
-        EXPECT_TRUE(Releasing);
-        Holder.join();
+        EXPECT_NO_THROW(row.Write());
+        EXPECT_TRUE(releasing);
+        holder.join();
     }
     EXPECT_EQ(TSchemata::ReadString(QStringLiteral("DataVersion"), QString()), QStringLiteral("1"));
     EXPECT_EQ(Scalar(Memo, "SELECT COUNT(*) FROM documents;"), QStringLiteral("1"));

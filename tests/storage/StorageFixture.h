@@ -39,18 +39,18 @@ protected:
 
     // The first column of the first row as text (a NULL reads as a null QString), or nullopt
     // when the statement returns no row.
-    static std::optional<QString> Scalar(TSqlConnection& Connection, const char* Sql)
+    static std::optional<QString> Scalar(TSqlConnection& connection, const char* sql)
     {
-        TSqlStatement Query(Connection, Sql);
-        if (!Query.Step())
+        TSqlStatement query(connection, sql);
+        if (!query.Step())
             return std::nullopt;
-        return Query.ColumnText(0);
+        return query.ColumnText(0);
     }
 
-    static std::optional<QString> Scalar(TSqlConnection& Connection, const QString& Sql)
+    static std::optional<QString> Scalar(TSqlConnection& connection, const QString& sql)
     {
-        const QByteArray Utf8 = Sql.toUtf8();
-        return Scalar(Connection, Utf8.constData());
+        const QByteArray utf8 = sql.toUtf8();
+        return Scalar(connection, utf8.constData());
     }
 
     QTemporaryDir Dir;

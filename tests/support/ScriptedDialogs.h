@@ -28,40 +28,40 @@ public:
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
 
     // Message boxes with only OK need no scripted answer.
-    TModalResult MessageDlg(QWidget*, const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) override
+    TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        Asked.push_back({QStringLiteral("message"), Text, Type});
-        if (Buttons == mbOK)
+        Asked.push_back({QStringLiteral("message"), text, type});
+        if (buttons == mbOK)
             return TModalResult::mrOk;
         if (MessageAnswers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << Text.toStdString();
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return TModalResult::mrCancel;
         }
         const TModalResult answer = MessageAnswers.front();
         MessageAnswers.pop_front();
         return answer;
     }
-    void MessageBeep(TMsgDlgType Type) override { Asked.push_back({QStringLiteral("beep"), QString(), Type}); }
-    bool InputQuery(QWidget*, const QString&, const QString& Prompt, QString&) override
+    void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type}); }
+    bool InputQuery(QWidget*, const QString&, const QString& prompt, QString&) override
     {
-        ADD_FAILURE() << "unexpected input box: " << Prompt.toStdString();
+        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return false;
     }
-    bool SelectDirectory(QWidget*, const QString& Caption, QString& Directory) override
+    bool SelectDirectory(QWidget*, const QString& caption, QString& directory) override
     {
-        Asked.push_back({QStringLiteral("folder"), Caption});
+        Asked.push_back({QStringLiteral("folder"), caption});
         if (FolderAnswers.empty() || FolderAnswers.front().isEmpty()) {
             if (!FolderAnswers.empty())
                 FolderAnswers.pop_front();
             return false;
         }
-        Directory = FolderAnswers.front();
+        directory = FolderAnswers.front();
         FolderAnswers.pop_front();
         return true;
     }
-    bool OpenFiles(QWidget*, const QString& Caption, const QString&, QStringList&) override
+    bool OpenFiles(QWidget*, const QString& caption, const QString&, QStringList&) override
     {
-        ADD_FAILURE() << "unexpected file dialog: " << Caption.toStdString();
+        ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
         return false;
     }
     bool ChooseFont(QWidget*, QFont&) override
@@ -76,11 +76,11 @@ public:
     }
 
     // The texts of the message boxes of a kind shown so far.
-    QStringList Messages(TMsgDlgType Type) const
+    QStringList Messages(TMsgDlgType type) const
     {
         QStringList texts;
         for (const auto& q : Asked)
-            if (q.Kind == QLatin1String("message") && q.Type == Type)
+            if (q.Kind == QLatin1String("message") && q.Type == type)
                 texts.append(q.Text);
         return texts;
     }
