@@ -9,6 +9,7 @@
 #include "app/UCommon.h"
 #include "storage/MMySettings.h"
 #include "storage/MSchema.h"
+#include "storage/MStores.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,11 +37,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         FormCreate();
     } catch (...) {
         // The window is not built; the global references must not outlive its connections.
-        if (SettingsConnection == &dbSettings)
-            SettingsConnection = nullptr;
-        if (MemoConnection == &dbMain)
-            MemoConnection = nullptr;
         FEnded = true;
+        const auto quietly = [](void (*close)(TSqlConnection&), TSqlConnection& connection) {
+            try {
+                close(connection);
+            } catch (const EDatabaseError&) {
+            }
+        };
+        quietly(CloseMemoStore, dbMain);
+        quietly(CloseSettingsStore, dbSettings);
         throw;
     }
 }
@@ -56,8 +61,8 @@ void TfrmMain::FormCreate()
 {
     SelectIconFont();
     const QString settingsFolder = TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora"));
-    OpenSettingsStore(settingsFolder);
-    OpenMemoStore(settingsFolder);
+    ConnectSettings(settingsFolder);
+    ConnectMemoStore(settingsFolder);
     ReloadDocumentList();
     RestoreGeometry();
     ApplyAppearance();
@@ -80,21 +85,17 @@ void TfrmMain::FormCreate()
     edtMain->setFocus(); // the user opens the program to type
 }
 
-void TfrmMain::OpenSettingsStore(const QString& settingsFolder)
+void TfrmMain::ConnectSettings(const QString& settingsFolder)
 {
-    const QString settingsFile = JoinPath(settingsFolder, QStringLiteral("settings.db"));
     if (!QFileInfo(settingsFolder).isDir() && !QDir().mkpath(settingsFolder))
         throw EDatabaseError(QStringLiteral("設定フォルダー「%1」を作成できません。").arg(QDir::toNativeSeparators(settingsFolder)));
-    dbSettings.SetDataBase(settingsFile);
-    dbSettings.Connect();
-    dbSettings.ExecSQL(TSettings::GetSqlForCreateTable());
-    SettingsConnection = &dbSettings;
+    OpenSettingsStore(dbSettings, JoinPath(settingsFolder, QStringLiteral("settings.db")));
 }
 
 // Opens memo.db in the memo folder (the settings folder at the first start). The memo folder is
 // not created when it is missing: when the file cannot be opened the user is told which file and
 // why, and may choose another folder, which is then stored; otherwise the start is aborted.
-void TfrmMain::OpenMemoStore(const QString& settingsFolder)
+void TfrmMain::ConnectMemoStore(const QString& settingsFolder)
 {
     QString memoFolder = TMySettings::MemoFolder();
     if (memoFolder.isEmpty()) {
@@ -106,20 +107,9 @@ void TfrmMain::OpenMemoStore(const QString& settingsFolder)
         try {
             if (!QFileInfo(memoFolder).isDir())
                 throw EDatabaseError(QStringLiteral("メモフォルダー「%1」がありません。").arg(QDir::toNativeSeparators(memoFolder)));
-            dbMain.SetDataBase(memoFile);
-            dbMain.Connect();
-            dbMain.ExecSQL(TDocument::GetSqlForCreateTable());
-            dbMain.ExecSQL(TDocument::GetSqlForCreateTable2());
-            dbMain.ExecSQL(TSchemata::GetSqlForCreateTable());
-            MemoConnection = &dbMain;
+            OpenMemoStore(dbMain, memoFile);
             return;
         } catch (const EDatabaseError& e) {
-            if (dbMain.Connected()) {
-                try {
-                    dbMain.Disconnect();
-                } catch (const EDatabaseError&) {
-                }
-            }
             Dialogs().MessageBeep(TMsgDlgType::mtError);
             const QString question = QStringLiteral("メモファイル「%1」を開けません。\n%2\n\n別のメモフォルダーを選びますか？")
                                          .arg(QDir::toNativeSeparators(memoFile), e.Message());
@@ -141,11 +131,29 @@ void TfrmMain::RestoreGeometry()
     const int top = TMySettings::FormMainTop();
     const int width = TMySettings::FormMainWidth();
     const int listWidth = TMySettings::TitleListWidth();
-    // The stored numbers are the outer bounds; the frame is subtracted once it is known (showEvent).
+    // The stored numbers are the outer bounds. The position places the frame; the size is applied
+    // to the inside until the window manager's frame is known, and then the frame is taken off.
+    FRestoredOuterSize = QSize(width, height);
     move(left, top);
     resize(width, height);
     const int total = qMax(Splitter1->width(), width);
     Splitter1->setSizes({listWidth, qMax(total - listWidth - Splitter1->handleWidth(), 1)});
+}
+
+// Once the window manager has framed the window, the restored outer size is given back to it. A
+// window manager tells the frame some time after the window is shown (with the first move or
+// resize), so this is tried at each of those until it has been done; without a frame there is
+// nothing to take off.
+void TfrmMain::TakeFrameOffRestoredSize()
+{
+    if (FRestoredOuterSize.isEmpty() || !isVisible())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == QSize(0, 0))
+        return;
+    const QSize inner = FRestoredOuterSize - frame;
+    FRestoredOuterSize = QSize();
+    resize(inner.expandedTo(QSize(1, 1)));
 }
 
 void TfrmMain::StoreGeometry()
@@ -176,16 +184,9 @@ void TfrmMain::ReloadDocumentList()
     const int previousRow = lsbTitle->ItemIndex();
     // Load first, so that a failed read leaves the list and the current memo as they were.
     TDocumentList documents = TDocument::AllOrderBySortOrderDesc();
-    FEditingDocument = nullptr;
-    FDocumentList = std::move(documents);
-
     lsbTitle->BeginUpdate();
     const auto resume = qScopeGuard([this] { lsbTitle->EndUpdate(); });
-    QStringList titles;
-    titles.reserve(qsizetype(FDocumentList.size()));
-    for (const auto& document : FDocumentList)
-        titles.append(document->Title());
-    lsbTitle->SetItems(std::move(titles));
+    SetDocumentList(std::move(documents));
     if (FDocumentList.empty()) {
         AddNewDocument();
         lsbTitle->SetItemIndex(0);
@@ -205,11 +206,7 @@ void TfrmMain::ShowSelectedDocument()
         return;
 
     // Puts the selection back on the current memo when the switch cannot be made.
-    auto selectCurrent = [this] {
-        for (int i = 0; i < int(FDocumentList.size()); ++i)
-            if (FDocumentList[size_t(i)].get() == FEditingDocument)
-                lsbTitle->SetItemIndex(i);
-    };
+    auto selectCurrent = [this] { lsbTitle->SetItemIndex(RowOf(FEditingDocument)); };
     try {
         WriteContent();
     } catch (...) {
@@ -227,19 +224,20 @@ void TfrmMain::ShowSelectedDocument()
         if (FEditingDocument)
             selectCurrent();
         else
-            MakeCurrent(selected, QString(), true);
+            MakeCurrent(selected, QString(), false);
         throw;
     }
-    MakeCurrent(selected, text, selected->ReadOnly());
+    MakeCurrent(selected, text, true);
 }
 
-// Shows Document's text in the editor as the current memo, with a fresh undo history.
-void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool readOnly)
+// Shows Document's text in the editor as the current memo, with a fresh undo history. A memo whose
+// text could not be loaded (Loaded false) is shown empty and read-only and is never written back.
+void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool loaded)
 {
     FEditingDocument = document;
-    edtMain->SetReadOnly(false); // the editor refuses a new text while read-only
+    FEditingDocumentLoaded = loaded;
     edtMain->SetText(text);
-    edtMain->SetReadOnly(readOnly);
+    UpdateEditorReadOnly();
     edtMain->ClearUndo();
     edtMain->SetModified(false);
     SetTitleCaption(document->Title());
@@ -247,11 +245,16 @@ void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool readOn
     UpdateEditActions();
 }
 
+void TfrmMain::UpdateEditorReadOnly()
+{
+    edtMain->SetReadOnly(!FEditingDocument || !FEditingDocumentLoaded || FEditingDocument->ReadOnly());
+}
+
 void TfrmMain::WriteContent()
 {
     SetAutoSaveInterval(0);
     const auto restart = qScopeGuard([this] { SetAutoSaveInterval(AutoSaveInterval); });
-    if (!edtMain->Modified() || !FEditingDocument)
+    if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded)
         return;
     TDocument* document = FEditingDocument;
     document->SetContent(edtMain->Text());
@@ -284,8 +287,7 @@ void TfrmMain::AddDocument(const QString& title)
     document->SetTitle(title);
     TDocument* saved = document.get();
     TDataBaseCommon::Transaction([saved] { saved->Save(); });
-    FDocumentList.insert(FDocumentList.begin(), std::move(document));
-    lsbTitle->Insert(0, saved->Title());
+    InsertDocument(0, std::move(document));
 }
 
 void TfrmMain::AddNewDocument()
@@ -296,23 +298,30 @@ void TfrmMain::AddNewDocument()
 void TfrmMain::SetTitleCaption(const QString& title)
 {
     lblTitle->setText(title);
-    // The title is an argument, never a format; "[*]" would be taken by Qt as the modified mark.
+    // The title is an argument, never a format. Qt takes "[*]" in a caption as the place of its
+    // modified mark and shows "[*][*]" as a literal "[*]".
     QString shown = title;
-    shown.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("%1 - %2").arg(shown, AppCaption));
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!FGeometryAdjusted) {
-        // The stored size is the outer size: take the frame off once the platform knows it.
-        FGeometryAdjusted = true;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (!frame.isEmpty())
-            resize(size() - frame);
-    }
+    TakeFrameOffRestoredSize();
     FormShow();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    TakeFrameOffRestoredSize();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    TakeFrameOffRestoredSize();
 }
 
 void TfrmMain::FormShow()
@@ -344,22 +353,18 @@ void TfrmMain::FormDestroy()
         timAutoSave->stop();
         TMySettings::SetLastEditId(FEditingDocument ? FEditingDocument->Id() : -1);
         StoreGeometry();
-        dbSettings.Disconnect();
-        SettingsConnection = nullptr;
+        CloseSettingsStore(dbSettings);
     } catch (const std::exception& e) {
         timAutoSave->stop();
         ShowErrorMessage(QString::fromUtf8(e.what()));
     }
     try {
-        dbMain.Disconnect();
-        MemoConnection = nullptr;
+        CloseMemoStore(dbMain);
     } catch (const std::exception& e) {
         ShowErrorMessage(QString::fromUtf8(e.what()));
     }
     if (SettingsConnection == &dbSettings)
         SettingsConnection = nullptr;
-    if (MemoConnection == &dbMain)
-        MemoConnection = nullptr;
     FEditingDocument = nullptr;
     FDocumentList.clear();
     LeaveClipboardChain();

@@ -15,7 +15,10 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QSize>
+#include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
 class QAction;
@@ -37,6 +40,7 @@ public:
     EStartAborted() : std::runtime_error("start aborted") {}
 };
 
+// The members are grouped by concern; each group says which file holds it.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -48,7 +52,7 @@ public:
     // Runs the end sequence.
     ~TfrmMain() override;
 
-    // The life cycle of the current memo.
+    // The life cycle of the current memo (FMain.cpp).
     void ReloadDocumentList();
     void ShowSelectedDocument();
     void WriteContent();
@@ -56,7 +60,7 @@ public:
     void AddNewDocument();
     void SetTitleCaption(const QString& title);
 
-    // Enabled states of the editing commands.
+    // Enabled states of the editing commands (FMainEdit.cpp).
     void UpdateEditActions();
     void UpdatePasteAction();
 
@@ -66,47 +70,56 @@ public:
     TDocument* EditingDocument() const { return FEditingDocument; }
     const TDocumentList& DocumentList() const { return FDocumentList; }
 
+    // The installed font families that SelectIconFont looks at (tests put their own list here).
+    static QStringList (*InstalledFontFamilies)();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Start and end sequences, the current memo and the write-back (FMain.cpp).
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void OpenSettingsStore(const QString& settingsFolder);
-    void OpenMemoStore(const QString& settingsFolder);
+    void ConnectSettings(const QString& settingsFolder);
+    void ConnectMemoStore(const QString& settingsFolder);
     void RestoreGeometry();
+    void TakeFrameOffRestoredSize();
     void StoreGeometry();
     void SelectLastEdited();
-    void MakeCurrent(TDocument* document, const QString& text, bool readOnly);
+    void MakeCurrent(TDocument* document, const QString& text, bool loaded);
+    // The editor is read-only for a read-only memo and for one whose text could not be loaded.
+    void UpdateEditorReadOnly();
     void SetAutoSaveInterval(int milliseconds);
     void timAutoSaveTimer();
     void lsbTitleClick();
 
-    // Window layout and the command table.
+    // The memo list (FMainList.cpp): the only code that changes FDocumentList and the title list,
+    // always both in one step, so that row i shows the title of record i. Rows inserted or removed
+    // above the selected row move the selection with its memo; no Click is raised.
+    void SetDocumentList(TDocumentList documents);
+    void InsertDocument(int row, std::unique_ptr<TDocument> document);
+    // Removes the record of Row and returns it; the current memo is then none if it was that one.
+    std::unique_ptr<TDocument> RemoveDocument(int row);
+    void MoveDocument(int from, int to);
+    // Gives the record of Row a new title in memory and in the list (and in the caption when it is
+    // the current memo); the store is the caller's.
+    void RetitleDocument(int row, const QString& title);
+    // The row of Document, -1 when it is not in the list.
+    int RowOf(const TDocument* document) const;
+
+    // Window layout and the command table (FMainLayout.cpp).
     void CreateControls();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void SelectIconFont();
 
-    // Steps of the start and end sequences that other parts of the window fill in.
-    void ApplyAppearance();
-    void InitFind();
-    void CreateReplaceDialogs();
+    // Editing commands and the clipboard (FMainEdit.cpp).
     void JoinClipboardChain();
     void LeaveClipboardChain();
-    void AcceptDroppedFiles(bool accept);
-    void ChangeStyle();
-
-    // Command handlers.
-    void actAddExecute();
-    void actShowMemoInfoExecute();
-    void actChangeTitleExecute();
-    void actCopyMemoExecute();
-    void actDeleteExecute();
-    void actImportExecute();
-    void actExitExecute();
     void actUndoExecute();
     void actRedoExecute();
     void actCutExecute();
@@ -114,6 +127,20 @@ private:
     void actPasteExecute();
     void actDeleteTextExecute();
     void actSelectAllExecute();
+    void actExitExecute();
+
+    // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
+    void ApplyAppearance();
+    void InitFind();
+    void CreateReplaceDialogs();
+    void AcceptDroppedFiles(bool accept);
+    void ChangeStyle();
+    void actAddExecute();
+    void actShowMemoInfoExecute();
+    void actChangeTitleExecute();
+    void actCopyMemoExecute();
+    void actDeleteExecute();
+    void actImportExecute();
     void actFindExecute();
     void actFindNextExecute();
     void actFindPreviousExecute();
@@ -126,9 +153,13 @@ private:
     TSqlConnection dbSettings;
     TDocumentList FDocumentList;
     TDocument* FEditingDocument = nullptr;
+    // False while the current memo's text could not be read: the editor shows no text of it, is
+    // read-only, and nothing is written back under it.
+    bool FEditingDocumentLoaded = false;
     QMetaObject::Connection FClipboardConnection;
     bool FEnded = false;
-    bool FGeometryAdjusted = false;
+    // The stored outer size, until the window manager's frame is known and taken off it.
+    QSize FRestoredOuterSize;
 
     // Controls.
     QToolBar* tlbMain = nullptr;

@@ -6,13 +6,15 @@
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
 #include "app/TitleListBox.h"
-#include "highlight/SynHighlighterMarkdown.h"
+#include "highlight/SynMarkdownLexer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QIconEngine>
+#include <QPainter>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
@@ -67,6 +69,40 @@ QFont DesignEditorFont()
     font.setPointSizeF(15 * 72.0 / 96);
     return font;
 }
+
+// One glyph of an icon font, drawn at whatever size the button asks for, in the palette's button
+// text colour (greyed when disabled). As an icon it stays on its button whatever the action's
+// state: Qt resets a tool button's text from its action at every change, never its icon.
+class TGlyphIconEngine : public QIconEngine
+{
+public:
+    TGlyphIconEngine(QString family, QString glyph) : FFamily(std::move(family)), FGlyph(std::move(glyph)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QFont font(FFamily);
+        font.setPixelSize(qMax(1, rect.height()));
+        const QPalette palette = QApplication::palette();
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText));
+        painter->drawText(rect, Qt::AlignCenter, FGlyph);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap image(size);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return image;
+    }
+    QIconEngine* clone() const override { return new TGlyphIconEngine(FFamily, FGlyph); }
+
+private:
+    QString FFamily;
+    QString FGlyph;
+};
 
 // Without a desktop session Qt may know no icon theme: fall back to an installed freedesktop theme.
 void EnsureIconTheme()
@@ -311,12 +347,14 @@ void TfrmMain::CreateToolBar()
     btnEditTitle->setDefaultAction(actChangeTitle);
 }
 
+QStringList (*TfrmMain::InstalledFontFamilies)() = [] { return QFontDatabase::families(); };
+
 // Chooses the icon font of the tool bar and the title button: Segoe Fluent Icons where installed,
 // else Segoe MDL2 Assets; both place the glyphs at the same code points. Where neither is installed
 // (every Linux desktop) the buttons show the desktop's icons instead of glyphs of a missing font.
 void TfrmMain::SelectIconFont()
 {
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = InstalledFontFamilies();
     FIconFontName = families.contains(QStringLiteral("Segoe Fluent Icons")) ? QStringLiteral("Segoe Fluent Icons")
                                                                             : QStringLiteral("Segoe MDL2 Assets");
     const bool iconFont = families.contains(FIconFontName);
@@ -324,24 +362,16 @@ void TfrmMain::SelectIconFont()
         EnsureIconTheme();
 
     auto apply = [&](QToolButton* button, QAction* action, int pixels) {
-        if (iconFont) {
-            QFont glyphFont(FIconFontName);
-            glyphFont.setPixelSize(pixels);
-            button->setFont(glyphFont);
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            button->setText(action->property("glyph").toString());
-        } else {
+        if (iconFont)
+            action->setIcon(QIcon(new TGlyphIconEngine(FIconFontName, action->property("glyph").toString())));
+        else
             action->setIcon(CommandIcon(action->property("themeIcon").toString(),
                                         QStyle::StandardPixmap(action->property("standardIcon").toInt())));
-            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            button->setIconSize(QSize(pixels, pixels));
-        }
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(pixels, pixels));
     };
     for (QAction* action : tlbMain->actions())
         if (auto* button = qobject_cast<QToolButton*>(tlbMain->widgetForAction(action)); button && !action->isSeparator())
             apply(button, action, iconFont ? ToolGlyphPixels : ToolGlyphPixels - 3);
     apply(btnEditTitle, actChangeTitle, TitleButtonGlyphPixels);
-    // The add button alone is a text button: with glyphs it is sized to its caption.
-    if (auto* add = qobject_cast<QToolButton*>(tlbMain->widgetForAction(actAdd)); add && iconFont)
-        add->setMinimumWidth(0);
 }

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace {
@@ -97,9 +98,28 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     setAcceptDrops(true);
 }
 
+// The editor holds UTF-8. Text goes in and comes out by length, never as a C string, so a U+0000
+// does not cut it; and the decoder keeps a leading U+FEFF, which QString::fromUtf8 would drop.
+QString TMemoEditor::Text() const
+{
+    const auto length = qsizetype(SendScintilla(SCI_GETLENGTH));
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
+
 void TMemoEditor::SetText(const QString& value)
 {
-    setText(value);
+    const QByteArray bytes = value.toUtf8();
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0UL);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0L);
+    SendScintilla(SCI_SETREADONLY, readOnly ? 1UL : 0UL);
     UpdateLineNumberWidth();
 }
 

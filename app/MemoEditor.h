@@ -15,7 +15,9 @@ class TMemoEditor : public QsciScintilla
 public:
     explicit TMemoEditor(QWidget* parent);
 
-    QString Text() const { return text(); }
+    // The whole text, every character kept: U+0000 and a leading U+FEFF included.
+    QString Text() const;
+    // Replaces the whole text without recording an undo step; every character is kept.
     void SetText(const QString& value);
     bool Modified() const { return isModified(); }
     void SetModified(bool value) { setModified(value); }

@@ -104,6 +104,41 @@ TTitleListBox::TTitleListBox(QWidget* parent) : QListView(parent), FModel(new TT
     connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
 }
 
+template <class TChange> void TTitleListBox::ChangeByCode(TChange change)
+{
+    const bool wasSetting = FSettingIndex;
+    FSettingIndex = true;
+    change();
+    FSettingIndex = wasSetting;
+}
+
+void TTitleListBox::SetItems(QStringList items)
+{
+    ChangeByCode([&] { FModel->SetItems(std::move(items)); });
+}
+
+void TTitleListBox::Insert(int row, const QString& title)
+{
+    ChangeByCode([&] { FModel->Insert(row, title); });
+}
+
+void TTitleListBox::Remove(int row)
+{
+    ChangeByCode([&] { FModel->Remove(row); });
+}
+
+void TTitleListBox::Move(int from, int to)
+{
+    ChangeByCode([&] { FModel->Move(from, to); });
+}
+
+QItemSelectionModel::SelectionFlags TTitleListBox::selectionCommand(const QModelIndex& index, const QEvent*) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
 int TTitleListBox::ItemIndex() const
 {
     const QModelIndex current = selectionModel()->currentIndex();
@@ -112,12 +147,12 @@ int TTitleListBox::ItemIndex() const
 
 void TTitleListBox::SetItemIndex(int row)
 {
-    FSettingIndex = true;
-    if (row < 0 || row >= Count()) {
-        selectionModel()->clearCurrentIndex();
-        selectionModel()->clearSelection();
-    } else {
-        selectionModel()->setCurrentIndex(FModel->index(row), QItemSelectionModel::ClearAndSelect);
-    }
-    FSettingIndex = false;
+    ChangeByCode([&] {
+        if (row < 0 || row >= Count()) {
+            selectionModel()->clearCurrentIndex();
+            selectionModel()->clearSelection();
+        } else {
+            selectionModel()->setCurrentIndex(FModel->index(row), QItemSelectionModel::ClearAndSelect);
+        }
+    });
 }

@@ -40,13 +40,14 @@ public:
     int Count() const { return FModel->rowCount(); }
     QString Item(int row) const { return FModel->Items().at(row); }
     // Replaces all rows at once (the fast way to fill a long list).
-    void SetItems(QStringList items) { FModel->SetItems(std::move(items)); }
-    void Add(const QString& title) { FModel->Insert(Count(), title); }
-    void Insert(int row, const QString& title) { FModel->Insert(row, title); }
+    // Row changes made by code raise no Click, also where they move the current row.
+    void SetItems(QStringList items);
+    void Add(const QString& title) { Insert(Count(), title); }
+    void Insert(int row, const QString& title);
     void Replace(int row, const QString& title) { FModel->Replace(row, title); }
-    void Remove(int row) { FModel->Remove(row); }
-    void Move(int from, int to) { FModel->Move(from, to); }
-    void Clear() { FModel->SetItems({}); }
+    void Remove(int row);
+    void Move(int from, int to);
+    void Clear() { SetItems({}); }
     void BeginUpdate() { setUpdatesEnabled(false); }
     void EndUpdate() { setUpdatesEnabled(true); }
 
@@ -57,11 +58,20 @@ public:
     // The row height in pixels at 96 dpi; larger fonts make rows taller.
     static constexpr int RowHeight = 15;
 
+protected:
+    // A row stays selected while there are rows: a click beside the rows, Ctrl+click and Ctrl+Space
+    // never clear the selection, and moving the current row always selects it.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
 signals:
     // The user changed the selected row with the mouse or the keyboard, or clicked a row.
     void Click();
 
 private:
+    // Runs a change made by code: the selection model's signals raise no Click meanwhile.
+    template <class TChange> void ChangeByCode(TChange change);
+
     TTitleListModel* FModel;
     bool FSettingIndex = false;
 };

@@ -1,295 +1,321 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/SynHighlighterMarkdown.h"
 
-#include <Qsci/qsciscintilla.h>
+#include "highlight/MarkdownPatterns.h"
+
+#include <QChar>
 
 #include <algorithm>
 
 namespace {
 
-using Sci = QsciScintillaBase;
+using enum TtkTokenKind;
 
-// The line state Scintilla keeps is an int; the tokenizer's state fits in its 32 bits.
-int LineStateOf(TRangeInfo state) noexcept { return int(std::uint32_t(state.ToPointer())); }
-TRangeInfo RangeOfLineState(long value) noexcept
+// Simple lower-case mapping of one UTF-16 unit; surrogates and units whose lower case lies
+// outside the Basic Multilingual Plane stay as they are, so positions never move.
+char16_t LowerUnit(char16_t c) noexcept
 {
-    return TRangeInfo::FromPointer(std::uintptr_t(std::uint32_t(value)));
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return c;
+    const char32_t lower = QChar::toLower(char32_t(c));
+    return lower <= 0xFFFF ? char16_t(lower) : c;
 }
 
-// Decodes one line of UTF-8: Units gets its UTF-16 code units, ByteOf the byte offset at which the
-// character of each unit starts (the second unit of a surrogate pair maps to the character's end),
-// then the line's length. Every byte of an ill-formed sequence becomes one U+FFFD.
-void DecodeUtf8(std::string_view bytes, std::u16string& units, std::vector<std::size_t>& byteOf)
+// What "\w" matches without Unicode properties.
+bool IsWordUnit(char16_t c) noexcept
 {
-    units.clear();
-    byteOf.clear();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            units += char16_t(lead);
-            byteOf.push_back(i++);
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t code = 0, least = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        }
-        bool valid = length > 0 && i + length <= n;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
-            valid = (c & 0xC0) == 0x80;
-            code = (code << 6) | (c & 0x3F);
-        }
-        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (!valid) {
-            units += char16_t(0xFFFD);
-            byteOf.push_back(i++);
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            units += char16_t(0xD800 + (code >> 10));
-            units += char16_t(0xDC00 + (code & 0x3FF));
-            byteOf.push_back(i);
-            byteOf.push_back(i + length);
-        } else {
-            units += char16_t(code);
-            byteOf.push_back(i);
-        }
-        i += length;
-    }
-    byteOf.push_back(n);
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-// A single-byte code page: one unit per byte, Latin-1 values.
-void DecodeBytes(std::string_view bytes, std::u16string& units, std::vector<std::size_t>& byteOf)
+// The characters the patterns' newline convention counts as line breaks.
+bool IsLineBreak(char16_t c) noexcept
 {
-    units.clear();
-    byteOf.clear();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        units += char16_t(static_cast<unsigned char>(bytes[i]));
-        byteOf.push_back(i);
-    }
-    byteOf.push_back(bytes.size());
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
+
+std::uint16_t FenceKindOf(char16_t c) noexcept { return c == u'`' ? 1 : 2; }
 
 } // namespace
 
-TSynMarkdownLexer::TSynMarkdownLexer(QObject* parent) : QsciLexerCustom(parent), FFont(QsciLexer::defaultFont())
+TSynMarkdownSyn::TSynMarkdownSyn()
+    : FPatterns(MarkdownPatterns()), FMatch(MatchLimit), FBlockQuoteAttri("BlockQuote", "Block Quote"),
+      FCodeAttri("Code", "Code"), FDeleteAttri("Delete", "Delete"), FEmphasisAttri("Emphasis", "Emphasis"),
+      FHeadingAttri("Heading", "Heading"), FLinkAttri("Link", "Link"), FListAttri("List", "List"),
+      FSpaceAttri("Space", "Space"), FTextAttri("Text", "Text")
 {
-    FSyn.HeadingAttri().Style.Bold = true;
-    FSyn.LinkAttri().Style.Underline = true;
+    FBlockQuoteAttri.Foreground = RGBColor(105, 105, 105); // dim grey
+    FCodeAttri.Foreground = RGBColor(178, 34, 34);         // firebrick
+    FDeleteAttri.Foreground = RGBColor(105, 105, 105);     // dim grey
+    FEmphasisAttri.Foreground = RGBColor(255, 20, 147);    // deep pink
+    FHeadingAttri.Foreground = RGBColor(0, 0, 205);        // medium blue
+    FLinkAttri.Foreground = RGBColor(0, 0, 255);           // blue
+    FListAttri.Foreground = RGBColor(255, 20, 147);        // deep pink
+    FSpaceAttri.Foreground = RGBColor(100, 149, 237);      // cornflower blue
 }
 
-QColor TSynMarkdownLexer::ToQColor(TColorRef color)
+std::array<TSynHighlighterAttributes*, 9> TSynMarkdownSyn::Attributes() noexcept
 {
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    return {&FBlockQuoteAttri, &FCodeAttri,  &FDeleteAttri, &FEmphasisAttri, &FHeadingAttri,
+            &FLinkAttri,       &FListAttri,  &FSpaceAttri,  &FTextAttri};
 }
 
-TColorRef TSynMarkdownLexer::ToColorRef(const QColor& color)
+TSynHighlighterAttributes* TSynMarkdownSyn::AttributeOf(TtkTokenKind kind) noexcept
 {
-    return RGBColor(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
-}
-
-const TSynHighlighterAttributes* TSynMarkdownLexer::Attribute(int style) const
-{
-    if (style < 0 || style >= TokenKindCount)
-        return nullptr;
-    return FSyn.AttributeOf(TtkTokenKind(style));
-}
-
-QString TSynMarkdownLexer::description(int style) const
-{
-    const TSynHighlighterAttributes* attri = Attribute(style);
-    return attri ? QString::fromStdString(attri->FriendlyName()) : QString();
-}
-
-QColor TSynMarkdownLexer::defaultColor(int style) const
-{
-    const TSynHighlighterAttributes* attri = Attribute(style);
-    if (attri && attri->Foreground && style != StyleOf(TtkTokenKind::tkUnknown))
-        return ToQColor(*attri->Foreground);
-    return FTextColor;
-}
-
-QColor TSynMarkdownLexer::defaultPaper(int) const
-{
-    return FPaperColor;
-}
-
-QFont TSynMarkdownLexer::StyledFont(int style) const
-{
-    QFont font = FFont;
-    if (const TSynHighlighterAttributes* attri = Attribute(style)) {
-        if (attri->Style.Bold)
-            font.setBold(true);
-        if (attri->Style.Italic)
-            font.setItalic(true);
-        if (attri->Style.Underline)
-            font.setUnderline(true);
-        if (attri->Style.StrikeOut)
-            font.setStrikeOut(true);
+    switch (kind) {
+    case tkUnknown: return &FTextAttri;
+    case tkBlockQuote: return &FBlockQuoteAttri;
+    case tkCode: return &FCodeAttri;
+    case tkDelete: return &FDeleteAttri;
+    case tkEmphasis: return &FEmphasisAttri;
+    case tkHeader: return &FHeadingAttri;
+    case tkLink: return &FLinkAttri;
+    case tkList: return &FListAttri;
+    case tkSpace: return &FSpaceAttri;
     }
-    return font;
+    return nullptr;
 }
 
-QFont TSynMarkdownLexer::defaultFont(int style) const
+TSynHighlighterAttributes* TSynMarkdownSyn::GetDefaultAttribute(int index) noexcept
 {
-    return StyledFont(style);
+    return index == 4 ? &FSpaceAttri : nullptr;
 }
 
-void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, const QColor& color)
+void TSynMarkdownSyn::SetLine(std::u16string_view line, int)
 {
-    TSynHighlighterAttributes* attri = FSyn.AttributeOf(kind);
-    if (!attri || kind == TtkTokenKind::tkUnknown)
+    FCasedLine.assign(line);
+    FLine.resize(line.size());
+    std::transform(line.begin(), line.end(), FLine.begin(), LowerUnit);
+    FUnderscoreDeadUntil.fill(0);
+    FWikiDeadUntil = 0;
+    FRun = 0;
+    FTokenPos = 0;
+    Next();
+}
+
+void TSynMarkdownSyn::Next()
+{
+    const std::size_t t = FRun;
+    const std::size_t len = FLine.size();
+    if (t > len)
         return;
-    attri->Foreground = ToColorRef(color);
-    setColor(ToQColor(*attri->Foreground), StyleOf(kind));
-    if (kind == TtkTokenKind::tkSpace && editor())
-        editor()->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, ToQColor(*attri->Foreground));
-}
-
-void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, TColorRef color)
-{
-    SetForeground(kind, ToQColor(color));
-}
-
-QColor TSynMarkdownLexer::Foreground(TtkTokenKind kind) const
-{
-    const TSynHighlighterAttributes* attri = Attribute(int(kind));
-    return attri && attri->Foreground ? ToQColor(*attri->Foreground) : QColor();
-}
-
-void TSynMarkdownLexer::SetTextColor(const QColor& color)
-{
-    FTextColor = color;
-    setDefaultColor(color);
-    setColor(color, StyleOf(TtkTokenKind::tkUnknown));
-}
-
-void TSynMarkdownLexer::SetPaperColor(const QColor& color)
-{
-    FPaperColor = color;
-    setDefaultPaper(color);
-    setPaper(color, -1);
-    if (editor())
-        editor()->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, color);
-}
-
-void TSynMarkdownLexer::SetEditorFont(const QFont& font)
-{
-    FFont = font;
-    setDefaultFont(font);
-    for (int style = 0; style < TokenKindCount; ++style)
-        setFont(StyledFont(style), style);
-}
-
-void TSynMarkdownLexer::setEditor(QsciScintilla* newEditor)
-{
-    if (editor())
-        disconnect(editor(), &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
-    QsciLexerCustom::setEditor(newEditor);
-    // A newly attached editor has its styles cleared: nothing is known to be coloured.
-    FStyledEnd = 0;
-    FDirtyEnd = 0;
-    if (newEditor) {
-        connect(newEditor, &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
-        newEditor->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, SpaceColor());
-    }
-}
-
-void TSynMarkdownLexer::HandleModified(int position, int modificationType, const char*, int, int linesAdded, int, int,
-                                       int, int, int)
-{
-    if (!editor() || !(modificationType & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
-        return;
-    const long line = editor()->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position));
-    if (line >= FStyledEnd)
-        return;
-    // Lines after the edited ones move by LinesAdded; the edited lines are Line to
-    // Line + LinesAdded (an insertion) or Line alone (a deletion).
-    FStyledEnd = std::max(line + 1, FStyledEnd + linesAdded);
-    const long shifted = FDirtyEnd > line ? std::max(line + 1, FDirtyEnd + linesAdded) : FDirtyEnd;
-    FDirtyEnd = std::max(shifted, line + std::max(0, linesAdded) + 1);
-}
-
-TRangeInfo TSynMarkdownLexer::StyleLine(long line, TRangeInfo before)
-{
-    QsciScintilla* sci = editor();
-    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
-    const long start = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
-    const long end = sci->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
-    const long next = line + 1 < lineCount ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
-                                           : sci->SendScintilla(Sci::SCI_GETLENGTH);
-    FBytes.assign(std::size_t(end - start) + 1, '\0');
-    sci->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, FBytes.data());
-    FBytes.resize(std::size_t(end - start));
-    if (sci->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8)
-        DecodeUtf8(FBytes, FUnits, FByteOf);
-    else
-        DecodeBytes(FBytes, FUnits, FByteOf);
-
-    const TRangeInfo after = TokenizeLine(FSyn, FUnits, before, FTokens);
-    ++FTokenizedLines;
-
-    // The line break keeps style 0.
-    FStyles.assign(std::size_t(next - start), char(StyleOf(TtkTokenKind::tkUnknown)));
-    for (const TToken& token : FTokens) {
-        const auto from = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start]);
-        const auto to = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start + token.Length]);
-        std::fill(from, to, char(StyleOf(token.Kind)));
-    }
-    sci->SendScintilla(Sci::SCI_SETSTYLINGEX, std::uintptr_t(FStyles.size()), FStyles.data());
-    return after;
-}
-
-void TSynMarkdownLexer::styleText(int start, int end)
-{
-    QsciScintilla* sci = editor();
-    if (!sci)
-        return;
-    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
-    long line = sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
-    // Up to the line that holds End: at the end of the text that is the last line, even empty,
-    // so that every line has its state.
-    const long last = std::min(lineCount - 1, sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(start, end))));
-    TRangeInfo state = line > 0 ? RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) : TRangeInfo{};
-    sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
-    for (;;) {
-        const TRangeInfo after = StyleLine(line, state);
-        const long kept = sci->SendScintilla(Sci::SCI_GETLINESTATE, line);
-        const long now = LineStateOf(after);
-        if (now != kept)
-            sci->SendScintilla(Sci::SCI_SETLINESTATE, line, now);
-        state = after;
-        // An unedited line whose end state is the one kept for it: the lines after it, up to
-        // where colouring had reached, would come out exactly as they are. Skip them.
-        if (now == kept && line >= FDirtyEnd && line + 1 < FStyledEnd) {
-            FDirtyEnd = 0;
-            line = FStyledEnd;
-            if (line > last || line >= lineCount) {
-                sci->SendScintilla(Sci::SCI_STARTSTYLING, line < lineCount
-                                                                 ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line)
-                                                                 : sci->SendScintilla(Sci::SCI_GETLENGTH));
-                return;
-            }
-            state = RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1));
-            sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
-            continue;
+    FTokenPos = t;
+    const unsigned fence = FRange.State & 0xFF;
+    if (fence == 1 || fence == 2) {
+        FTokenID = tkCode;
+        ScanFenceEnd();
+        FRun = len;
+    } else {
+        bool claimed = false;
+        if (t == 0)
+            claimed = ScanHeader() || ScanBlockQuote() || ScanList() || ScanSetextHeader() || ScanIndentedCode() ||
+                      ScanFenceBegin();
+        if (!claimed)
+            claimed = ScanCodeSpan() || ScanDelete() || ScanEmphasis() || ScanUrl() || ScanWikiLink();
+        if (!claimed) {
+            FTokenID = tkUnknown;
+            FRun = t + 1;
         }
-        if (line >= last)
-            break;
-        ++line;
     }
-    // Stopped where the editor asked. The lines below were tokenized from a state that may differ
-    // from the new one, or edited since: from here on nothing counts as coloured.
-    FStyledEnd = line + 1;
-    FDirtyEnd = 0;
+    if (FRun == t) {
+        FTokenID = tkUnknown;
+        FRun = t + 1;
+    }
+}
+
+// Each recogniser first looks at the one character its pattern must begin with there; when it
+// differs the pattern could not match, and PCRE2 is not asked.
+
+bool TSynMarkdownSyn::ScanWholeLine(const TPcre2Pattern& pattern, TtkTokenKind kind)
+{
+    if (pattern.Match(FLine, 0, FMatch) != TMatchResult::Matched)
+        return false;
+    FTokenID = kind;
+    FRun += FMatch.GroupEnd(0);
+    return true;
+}
+
+bool TSynMarkdownSyn::ScanAtPosition(const TPcre2Pattern& pattern, TtkTokenKind kind)
+{
+    if (pattern.Match(FLine, FRun, FMatch) != TMatchResult::Matched)
+        return false;
+    FTokenID = kind;
+    FRun = FMatch.GroupEnd(0);
+    return true;
+}
+
+std::size_t TSynMarkdownSyn::NextLineBreak(std::size_t from) const noexcept
+{
+    const auto it = std::find_if(FLine.begin() + std::ptrdiff_t(std::min(from, FLine.size())), FLine.end(), IsLineBreak);
+    return std::size_t(it - FLine.begin());
+}
+
+bool TSynMarkdownSyn::ScanHeader()
+{
+    const char16_t c = FLine.empty() ? 0 : FLine[0];
+    return (c == u' ' || c == u'#') && ScanWholeLine(FPatterns.Header, tkHeader);
+}
+
+bool TSynMarkdownSyn::ScanBlockQuote()
+{
+    const char16_t c = FLine.empty() ? 0 : FLine[0];
+    return (c == u' ' || c == u'>') && ScanWholeLine(FPatterns.BlockQuote, tkBlockQuote);
+}
+
+bool TSynMarkdownSyn::ScanList()
+{
+    const char16_t c = FLine.empty() ? 0 : FLine[0];
+    const bool possible = c == u' ' || c == u'-' || c == u'+' || c == u'*' || (c >= u'0' && c <= u'9');
+    return possible && ScanWholeLine(FPatterns.List, tkList);
+}
+
+bool TSynMarkdownSyn::ScanSetextHeader()
+{
+    const char16_t c = FLine.empty() ? 0 : FLine[0];
+    return (c == u' ' || c == u'=' || c == u'-') && ScanWholeLine(FPatterns.SetextHeader, tkHeader);
+}
+
+bool TSynMarkdownSyn::ScanIndentedCode()
+{
+    const char16_t c = FLine.empty() ? 0 : FLine[0];
+    return (c == u' ' || c == u'\t') && ScanWholeLine(FPatterns.IndentedCode, tkCode);
+}
+
+bool TSynMarkdownSyn::ScanFenceBegin()
+{
+    const char16_t c = FLine.empty() ? 0 : FLine[0];
+    if (!(c == u' ' || c == u'`' || c == u'~'))
+        return false;
+    if (FPatterns.FenceBegin.Match(FLine, 0, FMatch) != TMatchResult::Matched)
+        return false;
+    const std::size_t fenceStart = FMatch.GroupStart(1);
+    FRange.State = FenceKindOf(FLine[fenceStart]);
+    FRange.Length = std::uint16_t(FMatch.GroupEnd(1) - fenceStart);
+    FTokenID = tkCode;
+    FRun += FMatch.GroupEnd(0);
+    return true;
+}
+
+void TSynMarkdownSyn::ScanFenceEnd()
+{
+    if (FRun > 0 || FLine.empty())
+        return;
+    const char16_t c = FLine[0];
+    if (!(c == u' ' || c == u'`' || c == u'~'))
+        return;
+    if (FPatterns.FenceEnd.Match(FLine, 0, FMatch) != TMatchResult::Matched)
+        return;
+    const std::size_t fenceStart = FMatch.GroupStart(1);
+    const std::size_t fenceLength = FMatch.GroupEnd(1) - fenceStart;
+    if (FenceKindOf(FLine[fenceStart]) == (FRange.State & 0xFF) && fenceLength >= FRange.Length) {
+        ResetRange();
+        FRun += FMatch.GroupEnd(0);
+    }
+}
+
+bool TSynMarkdownSyn::ScanCodeSpan()
+{
+    return FRun < FLine.size() && FLine[FRun] == u'`' && ScanAtPosition(FPatterns.CodeSpan, tkCode);
+}
+
+bool TSynMarkdownSyn::ScanDelete()
+{
+    return FRun < FLine.size() && FLine[FRun] == u'~' && ScanAtPosition(FPatterns.Delete, tkDelete);
+}
+
+bool TSynMarkdownSyn::ScanEmphasis()
+{
+    const std::size_t t = FRun;
+    const std::size_t len = FLine.size();
+    if (t >= len)
+        return false;
+    if (FLine[t] == u'*')
+        return ScanAtPosition(FPatterns.Emphasis, tkEmphasis);
+    if (FLine[t] != u'_')
+        return false;
+    // "(\b_{1,3})[^_].*?\1\b": the word boundary needs a non-word character (or nothing) before
+    // the underscores, and [^_] makes the group take the whole run of underscores, so a run of
+    // four or more, or one that ends the line, cannot match.
+    if (t > 0 && IsWordUnit(FLine[t - 1]))
+        return false;
+    std::size_t run = 0;
+    while (run < 4 && t + run < len && FLine[t + run] == u'_')
+        ++run;
+    if (run > 3 || t + run >= len)
+        return false;
+    // A failed attempt with Run underscores found no closing run of at least Run underscores
+    // followed by a word boundary between its start and the next line break; neither will a later
+    // attempt whose search starts before that line break and needs as many underscores or more.
+    if (t + run + 1 <= FUnderscoreDeadUntil[run])
+        return false;
+    switch (FPatterns.EmphasisLine.Match(FLine, t, FMatch)) {
+    case TMatchResult::Matched:
+        FTokenID = tkEmphasis;
+        FRun = FMatch.GroupEnd(0);
+        return true;
+    case TMatchResult::NoMatch:
+    case TMatchResult::Abandoned: {
+        const std::size_t lineBreak = NextLineBreak(t + run + 1);
+        for (std::size_t n = run; n <= 3; ++n)
+            FUnderscoreDeadUntil[n] = std::max(FUnderscoreDeadUntil[n], lineBreak);
+        return false;
+    }
+    }
+    return false;
+}
+
+bool TSynMarkdownSyn::ScanUrl()
+{
+    const std::size_t t = FRun;
+    if (t >= FLine.size() || FLine[t] != u'h' || !ScanAtPosition(FPatterns.Url, tkLink))
+        return false;
+    // Closing parentheses at the end are left out for as long as the URL holds more closing than
+    // opening ones.
+    std::size_t end = FRun;
+    if (FLine[end - 1] == u')') {
+        const auto url = std::u16string_view(FLine).substr(t, end - t);
+        const auto opening = std::count(url.begin(), url.end(), u'(');
+        auto closing = std::count(url.begin(), url.end(), u')');
+        while (opening < closing && FLine[end - 1] == u')') {
+            --end;
+            --closing;
+        }
+    }
+    FRun = end;
+    return true;
+}
+
+bool TSynMarkdownSyn::ScanWikiLink()
+{
+    const std::size_t t = FRun;
+    if (t + 1 >= FLine.size() || FLine[t] != u'[' || FLine[t + 1] != u'[')
+        return false;
+    // A failed attempt found no "]]" before the next line break; no later attempt whose content
+    // starts before that line break can find one.
+    if (t + 2 <= FWikiDeadUntil)
+        return false;
+    switch (FPatterns.WikiLink.Match(FLine, t, FMatch)) {
+    case TMatchResult::Matched:
+        FTokenID = tkLink;
+        FRun = FMatch.GroupEnd(0);
+        return true;
+    case TMatchResult::NoMatch:
+    case TMatchResult::Abandoned:
+        FWikiDeadUntil = NextLineBreak(t + 2);
+        return false;
+    }
+    return false;
+}
+
+TRangeInfo TokenizeLine(TSynMarkdownSyn& syn, std::u16string_view line, TRangeInfo before, std::vector<TToken>& tokens)
+{
+    tokens.clear();
+    syn.SetRangeInfo(before);
+    syn.SetLine(line);
+    while (!syn.GetEol()) {
+        tokens.push_back({syn.GetTokenPos(), syn.GetTokenLen(), syn.GetTokenID()});
+        syn.Next();
+    }
+    return syn.Range();
 }

@@ -1,119 +1,175 @@
 // SPDX-License-Identifier: MIT
-// TSynMarkdownLexer: colours Markdown in a QScintilla editor with TSynMarkdownSyn.
+// TSynMarkdownSyn: the Markdown line tokenizer. It knows nothing of any editor: it is given one
+// line of UTF-16 text and the state left by the line before, and yields the tokens that cover the
+// line and the state for the next line.
 #pragma once
 
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/HighlighterAttributes.h"
+#include "highlight/Pcre2Pattern.h"
+#include "highlight/TokenKind.h"
 
-#include <Qsci/qscilexercustom.h>
-
-#include <QColor>
-#include <QFont>
-
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class QsciScintilla;
+struct TMarkdownPatterns;
 
-// The editor adapter. One style per token kind (style number = the kind's value, 0 to 8) with
-// the attributes' foregrounds, Heading bold and Link underlined, and one paper for all styles.
-// Each line's end state is kept by the editor as its line state (SCI_SETLINESTATE). Scintilla asks
-// for styling only up to what it shows; after an edit the lines are tokenized again from the
-// edited line and the work stops at the first unmodified line whose end state comes out as the one
-// kept for it, since every line after it would come out as before.
+// The state carried from one line to the next: whether the line lies in a fenced code block and
+// which fence opened it. As one pointer-sized value, State is bits 0-15 and Length bits 16-31;
+// all other bits are zero, and outside a block the value is zero.
 //
-// Positions: the tokenizer counts UTF-16 code units, the editor bytes of its UTF-8 text (or bytes
-// of a single-byte code page when the editor is not in UTF-8 mode); each line is decoded and its
-// tokens mapped back to bytes.
-//
-// Once a lexer is attached, QScintilla takes every colour and font from the lexer: the editor's own
-// setColor, setPaper and setFont do nothing. Use SetTextColor, SetPaperColor and SetEditorFont.
-class TSynMarkdownLexer : public QsciLexerCustom
+// Equality is the promise an editor relies on: tokenizing the same text from equal states gives
+// equal tokens and an equal state after the line, because the tokenizer reads nothing but the
+// line and this value. So after an edit an editor may stop re-colouring at the first line whose
+// new end state equals the one it kept: every later line would come out as before.
+struct TRangeInfo
 {
-    Q_OBJECT
+    std::uint16_t State = 0;  // 0 outside a fenced block, 1 opened with backticks, 2 with tildes
+    std::uint16_t Length = 0; // number of fence characters of the opening fence, modulo 65536
 
+    static constexpr TRangeInfo FromPointer(std::uintptr_t value) noexcept
+    {
+        return {std::uint16_t(value & 0xFFFF), std::uint16_t((value >> 16) & 0xFFFF)};
+    }
+    constexpr std::uintptr_t ToPointer() const noexcept
+    {
+        return std::uintptr_t(State) | (std::uintptr_t(Length) << 16);
+    }
+    friend constexpr bool operator==(const TRangeInfo&, const TRangeInfo&) = default;
+};
+
+// One token: Start and Length in UTF-16 code units of the line.
+struct TToken
+{
+    std::size_t Start = 0;
+    std::size_t Length = 0;
+    TtkTokenKind Kind = TtkTokenKind::tkUnknown;
+    friend bool operator==(const TToken&, const TToken&) = default;
+};
+
+// The tokenizer, driven the way a line-based editor drives its highlighter: SetRange (or
+// ResetRange for the first line), SetLine, then while !GetEol() read the current token and call
+// Next(); GetRange() is then the state for the next line. Block constructs (headings, quotes,
+// lists, underlines, indented code, fences) are recognised only at the start of a line; inline
+// constructs (code spans, strike-through, emphasis, URLs, wiki links) at the current position;
+// every other character is a token of its own of kind tkUnknown. Positions are UTF-16 code units.
+//
+// The compiled patterns are shared by all instances; each instance has its own match data, so
+// instances may run on different threads.
+class TSynMarkdownSyn
+{
 public:
-    explicit TSynMarkdownLexer(QObject* parent);
+    // Throws EPatternError if PCRE2 cannot set up (out of memory).
+    TSynMarkdownSyn();
+    TSynMarkdownSyn(const TSynMarkdownSyn&) = delete;
+    TSynMarkdownSyn& operator=(const TSynMarkdownSyn&) = delete;
 
-    // The pairs for the editor's bracket matching. QScintilla's own matching
-    // (QsciScintilla::setBraceMatching) knows exactly these pairs.
-    static constexpr std::string_view Brackets = TSynMarkdownSyn::Brackets;
-    static constexpr int StyleOf(TtkTokenKind kind) noexcept { return int(kind); }
+    static constexpr std::string_view GetLanguageName() noexcept { return "Markdown"; }
+    static constexpr std::string_view GetFriendlyLanguageName() noexcept { return "Markdown"; }
+    // The bracket pairs the editor's bracket matching should know.
+    static constexpr std::string_view Brackets = "<>()[]{}";
+    // The work one pattern may spend on one attempt before it counts as not matching: about one
+    // unit per character scanned, a few milliseconds at most.
+    static constexpr std::uint32_t MatchLimit = 1'000'000;
 
-    const char* language() const override { return "Markdown"; }
-    QString description(int style) const override;
-    QColor defaultColor(int style) const override;
-    QFont defaultFont(int style) const override;
-    QColor defaultPaper(int style) const override;
-    void styleText(int start, int end) override;
-    void setEditor(QsciScintilla* editor) override;
+    void ResetRange() noexcept { FRange = {}; }
+    // Value: one returned earlier by GetRange.
+    void SetRange(std::uintptr_t value) noexcept { FRange = TRangeInfo::FromPointer(value); }
+    std::uintptr_t GetRange() const noexcept { return FRange.ToPointer(); }
+    TRangeInfo Range() const noexcept { return FRange; }
+    void SetRangeInfo(TRangeInfo range) noexcept { FRange = range; }
 
-    // The foregrounds of the eight published attributes.
-    void SetBlockQuoteColor(const QColor& color) { SetForeground(TtkTokenKind::tkBlockQuote, color); }
-    void SetCodeColor(const QColor& color) { SetForeground(TtkTokenKind::tkCode, color); }
-    void SetDeleteColor(const QColor& color) { SetForeground(TtkTokenKind::tkDelete, color); }
-    void SetEmphasisColor(const QColor& color) { SetForeground(TtkTokenKind::tkEmphasis, color); }
-    void SetHeadingColor(const QColor& color) { SetForeground(TtkTokenKind::tkHeader, color); }
-    void SetLinkColor(const QColor& color) { SetForeground(TtkTokenKind::tkLink, color); }
-    void SetListColor(const QColor& color) { SetForeground(TtkTokenKind::tkList, color); }
-    // The colour of the visible whitespace (spaces, tabs, line ends shown as marks).
-    void SetSpaceColor(const QColor& color) { SetForeground(TtkTokenKind::tkSpace, color); }
-    QColor BlockQuoteColor() const { return Foreground(TtkTokenKind::tkBlockQuote); }
-    QColor CodeColor() const { return Foreground(TtkTokenKind::tkCode); }
-    QColor DeleteColor() const { return Foreground(TtkTokenKind::tkDelete); }
-    QColor EmphasisColor() const { return Foreground(TtkTokenKind::tkEmphasis); }
-    QColor HeadingColor() const { return Foreground(TtkTokenKind::tkHeader); }
-    QColor LinkColor() const { return Foreground(TtkTokenKind::tkLink); }
-    QColor ListColor() const { return Foreground(TtkTokenKind::tkList); }
-    QColor SpaceColor() const { return Foreground(TtkTokenKind::tkSpace); }
+    // Keeps a copy of Line (without its line break) and performs the first step, so that the first
+    // token is current. LineNumber is not used: the tokens depend only on the text and the state.
+    void SetLine(std::u16string_view line, int lineNumber = 0);
+    // True once the line has no more tokens.
+    bool GetEol() const noexcept { return FRun == FCasedLine.size() + 1; }
+    // Moves to the next token. Does nothing at the end of the line.
+    void Next();
 
-    // Kind is one of the eight published kinds (not tkUnknown, whose colour is the text colour).
-    void SetForeground(TtkTokenKind kind, const QColor& color);
-    void SetForeground(TtkTokenKind kind, TColorRef color);
-    QColor Foreground(TtkTokenKind kind) const;
+    std::size_t GetTokenPos() const noexcept { return FTokenPos; }
+    std::size_t GetTokenLen() const noexcept { return FRun - FTokenPos; }
+    // The current token's text as given to SetLine (not lower-cased).
+    std::u16string_view GetToken() const noexcept
+    {
+        return std::u16string_view(FCasedLine).substr(FTokenPos, GetTokenLen());
+    }
+    TtkTokenKind GetTokenID() const noexcept { return FTokenID; }
+    int GetTokenKind() const noexcept { return int(FTokenID); }
 
-    // The editor's text colour (characters no construct claims), background and font.
-    void SetTextColor(const QColor& color);
-    QColor TextColor() const { return FTextColor; }
-    void SetPaperColor(const QColor& color);
-    QColor PaperColor() const { return FPaperColor; }
-    // Heading stays bold and Link underlined on top of Font.
-    void SetEditorFont(const QFont& font);
-    QFont EditorFont() const { return FFont; }
+    // The attribute of the current token's kind; nullptr for a value outside the table.
+    TSynHighlighterAttributes* GetTokenAttribute() noexcept { return AttributeOf(FTokenID); }
+    TSynHighlighterAttributes* AttributeOf(TtkTokenKind kind) noexcept;
+    const TSynHighlighterAttributes* AttributeOf(TtkTokenKind kind) const noexcept
+    {
+        return const_cast<TSynMarkdownSyn*>(this)->AttributeOf(kind);
+    }
+    // The Space attribute for index 4 (the editor's whitespace attribute); nullptr otherwise.
+    TSynHighlighterAttributes* GetDefaultAttribute(int index) noexcept;
 
-    // How many lines have been tokenized since the lexer was made (for tests).
-    std::size_t TokenizedLineCount() const noexcept { return FTokenizedLines; }
-
-    static QColor ToQColor(TColorRef color);
-    static TColorRef ToColorRef(const QColor& color);
-
-private slots:
-    void HandleModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
-                        int foldNow, int foldPrev, int token, int annotationLinesAdded);
+    // The nine attributes in the order of the token kinds' table: BlockQuote, Code, Delete,
+    // Emphasis, Heading, Link, List, Space, Text.
+    std::array<TSynHighlighterAttributes*, 9> Attributes() noexcept;
+    TSynHighlighterAttributes& BlockQuoteAttri() noexcept { return FBlockQuoteAttri; }
+    TSynHighlighterAttributes& CodeAttri() noexcept { return FCodeAttri; }
+    TSynHighlighterAttributes& DeleteAttri() noexcept { return FDeleteAttri; }
+    TSynHighlighterAttributes& EmphasisAttri() noexcept { return FEmphasisAttri; }
+    TSynHighlighterAttributes& HeadingAttri() noexcept { return FHeadingAttri; }
+    TSynHighlighterAttributes& LinkAttri() noexcept { return FLinkAttri; }
+    TSynHighlighterAttributes& ListAttri() noexcept { return FListAttri; }
+    TSynHighlighterAttributes& SpaceAttri() noexcept { return FSpaceAttri; }
 
 private:
-    // Tokenizes line Line from the state Before and styles it; returns the state after it.
-    TRangeInfo StyleLine(long line, TRangeInfo before);
-    QFont StyledFont(int style) const;
-    const TSynHighlighterAttributes* Attribute(int style) const;
+    bool ScanHeader();
+    bool ScanBlockQuote();
+    bool ScanList();
+    bool ScanSetextHeader();
+    bool ScanIndentedCode();
+    bool ScanFenceBegin();
+    void ScanFenceEnd();
+    bool ScanCodeSpan();
+    bool ScanDelete();
+    bool ScanEmphasis();
+    bool ScanUrl();
+    bool ScanWikiLink();
 
-    TSynMarkdownSyn FSyn;
-    QColor FTextColor{Qt::black};
-    QColor FPaperColor{Qt::white};
-    QFont FFont;
-    std::size_t FTokenizedLines = 0;
+    bool ScanWholeLine(const TPcre2Pattern& pattern, TtkTokenKind kind);
+    bool ScanAtPosition(const TPcre2Pattern& pattern, TtkTokenKind kind);
+    std::size_t NextLineBreak(std::size_t from) const noexcept;
 
-    // Lines [0, FStyledEnd) have been tokenized, each from the state then kept for the line before
-    // it; lines [FDirtyEnd, FStyledEnd) have not been edited since. Lines before FDirtyEnd may have
-    // been edited (Scintilla styles them again from the first edit on), and their kept states
-    // prove nothing: Scintilla gives an inserted line a copy of a neighbour's state.
-    long FStyledEnd = 0;
-    long FDirtyEnd = 0;
+    const TMarkdownPatterns& FPatterns;
+    TPcre2MatchData FMatch;
 
-    // Buffers reused from line to line.
-    std::string FBytes;
-    std::u16string FUnits;
-    std::vector<std::size_t> FByteOf; // byte offset in the line of each UTF-16 unit, and of the end
-    std::vector<TToken> FTokens;
-    std::string FStyles;
+    TSynHighlighterAttributes FBlockQuoteAttri;
+    TSynHighlighterAttributes FCodeAttri;
+    TSynHighlighterAttributes FDeleteAttri;
+    TSynHighlighterAttributes FEmphasisAttri;
+    TSynHighlighterAttributes FHeadingAttri;
+    TSynHighlighterAttributes FLinkAttri;
+    TSynHighlighterAttributes FListAttri;
+    TSynHighlighterAttributes FSpaceAttri;
+    TSynHighlighterAttributes FTextAttri;
+
+    TRangeInfo FRange;
+    std::u16string FCasedLine; // the line as given
+    std::u16string FLine;      // the line lower-cased, one unit for one: what the patterns see
+    std::size_t FRun = 0;
+    std::size_t FTokenPos = 0;
+    TtkTokenKind FTokenID = TtkTokenKind::tkUnknown;
+
+    // Where attempts that must fail are skipped. An attempt of the underscore emphasis with N
+    // underscores, or of the wiki link, that found no closing proves that no later attempt can
+    // find one before the next line break inside the line; these remember that line break, so a
+    // line of thousands of unclosed markers costs linear time, not quadratic. An attempt that hit
+    // the match limit counts as one that found nothing, so a line of millions of characters is not
+    // searched to its end again and again.
+    std::array<std::size_t, 4> FUnderscoreDeadUntil{};
+    std::size_t FWikiDeadUntil = 0;
 };
+
+// Tokenizes Line from Before: Tokens receives every token the tokenizer yields (a run of
+// tkUnknown is one token per character), the result is the state after the line.
+TRangeInfo TokenizeLine(TSynMarkdownSyn& syn, std::u16string_view line, TRangeInfo before, std::vector<TToken>& tokens);

@@ -3,17 +3,14 @@
 
 namespace {
 
-// The four style bits; the others are ignored on reading and never written.
-constexpr int FontStyleMask = fsBold | fsItalic | fsUnderline | fsStrikeOut;
-
 // Colours are stored with the integer encoding: the 32 bits as a signed number, so a colour
 // with the top bit set is stored as a negative number and reads back as the same bits.
-TColor ReadColor(const QString& key, TColor defaultValue)
+TColorRef ReadColor(const QString& key, TColorRef defaultValue)
 {
-    return static_cast<TColor>(TSettings::ReadInteger(key, static_cast<int>(defaultValue)));
+    return static_cast<TColorRef>(TSettings::ReadInteger(key, static_cast<int>(defaultValue)));
 }
 
-void WriteColor(const QString& key, TColor value)
+void WriteColor(const QString& key, TColorRef value)
 {
     TSettings::WriteInteger(key, static_cast<int>(value));
 }
@@ -23,22 +20,22 @@ void WriteColor(const QString& key, TColor value)
 bool TMySettings::AutoIndent() { return ReadBoolean(QStringLiteral("AutoIndent"), false); }
 void TMySettings::SetAutoIndent(bool value) { WriteBoolean(QStringLiteral("AutoIndent"), value); }
 
-TColor TMySettings::BackgroundColor() { return ReadColor(QStringLiteral("BackgroundColor"), 0x00FFFFFF); }
-void TMySettings::SetBackgroundColor(TColor value) { WriteColor(QStringLiteral("BackgroundColor"), value); }
+TColorRef TMySettings::BackgroundColor() { return ReadColor(QStringLiteral("BackgroundColor"), 0x00FFFFFF); }
+void TMySettings::SetBackgroundColor(TColorRef value) { WriteColor(QStringLiteral("BackgroundColor"), value); }
 
-TColor TMySettings::BlockQuoteColor() { return ReadColor(QStringLiteral("BlockQuoteColor"), 0x00696969); }
-void TMySettings::SetBlockQuoteColor(TColor value) { WriteColor(QStringLiteral("BlockQuoteColor"), value); }
+TColorRef TMySettings::BlockQuoteColor() { return ReadColor(QStringLiteral("BlockQuoteColor"), 0x00696969); }
+void TMySettings::SetBlockQuoteColor(TColorRef value) { WriteColor(QStringLiteral("BlockQuoteColor"), value); }
 
-TColor TMySettings::CodeColor() { return ReadColor(QStringLiteral("CodeColor"), 0x002222B2); }
-void TMySettings::SetCodeColor(TColor value) { WriteColor(QStringLiteral("CodeColor"), value); }
+TColorRef TMySettings::CodeColor() { return ReadColor(QStringLiteral("CodeColor"), 0x002222B2); }
+void TMySettings::SetCodeColor(TColorRef value) { WriteColor(QStringLiteral("CodeColor"), value); }
 
 void TMySettings::SetDataVersion(int value) { WriteInteger(QStringLiteral("DataVersion"), value); }
 
-TColor TMySettings::DeleteColor() { return ReadColor(QStringLiteral("DeleteColor"), 0x00696969); }
-void TMySettings::SetDeleteColor(TColor value) { WriteColor(QStringLiteral("DeleteColor"), value); }
+TColorRef TMySettings::DeleteColor() { return ReadColor(QStringLiteral("DeleteColor"), 0x00696969); }
+void TMySettings::SetDeleteColor(TColorRef value) { WriteColor(QStringLiteral("DeleteColor"), value); }
 
-TColor TMySettings::EmphasisColor() { return ReadColor(QStringLiteral("EmphasisColor"), 0x009314FF); }
-void TMySettings::SetEmphasisColor(TColor value) { WriteColor(QStringLiteral("EmphasisColor"), value); }
+TColorRef TMySettings::EmphasisColor() { return ReadColor(QStringLiteral("EmphasisColor"), 0x009314FF); }
+void TMySettings::SetEmphasisColor(TColorRef value) { WriteColor(QStringLiteral("EmphasisColor"), value); }
 
 bool TMySettings::ExtractExtention() { return ReadBoolean(QStringLiteral("ExtractExtention"), false); }
 void TMySettings::SetExtractExtention(bool value) { WriteBoolean(QStringLiteral("ExtractExtention"), value); }
@@ -54,11 +51,11 @@ void TMySettings::SetFontSize(int value) { WriteInteger(QStringLiteral("FontSize
 
 TFontStyles TMySettings::FontStyle()
 {
-    return static_cast<TFontStyles>(ReadInteger(QStringLiteral("FontStyle"), 0) & FontStyleMask);
+    return static_cast<TFontStyles>(ReadInteger(QStringLiteral("FontStyle"), 0) & AllFontStyles);
 }
 void TMySettings::SetFontStyle(TFontStyles value)
 {
-    WriteInteger(QStringLiteral("FontStyle"), value & FontStyleMask);
+    WriteInteger(QStringLiteral("FontStyle"), value & AllFontStyles);
 }
 
 int TMySettings::FormMainHeight() { return ReadInteger(QStringLiteral("FormMainHeight"), 600); }
@@ -73,32 +70,32 @@ void TMySettings::SetFormMainTop(int value) { WriteInteger(QStringLiteral("FormM
 int TMySettings::FormMainWidth() { return ReadInteger(QStringLiteral("FormMainWidth"), 800); }
 void TMySettings::SetFormMainWidth(int value) { WriteInteger(QStringLiteral("FormMainWidth"), value); }
 
-TColor TMySettings::HeadingColor() { return ReadColor(QStringLiteral("HeadingColor"), 0x00CD0000); }
-void TMySettings::SetHeadingColor(TColor value) { WriteColor(QStringLiteral("HeadingColor"), value); }
+TColorRef TMySettings::HeadingColor() { return ReadColor(QStringLiteral("HeadingColor"), 0x00CD0000); }
+void TMySettings::SetHeadingColor(TColorRef value) { WriteColor(QStringLiteral("HeadingColor"), value); }
 
 int TMySettings::LastEditId() { return ReadInteger(QStringLiteral("LastEditId"), -1); }
 void TMySettings::SetLastEditId(int value) { WriteInteger(QStringLiteral("LastEditId"), value); }
 
-TColor TMySettings::LineNumberBackgroundColor()
+TColorRef TMySettings::LineNumberBackgroundColor()
 {
     return ReadColor(QStringLiteral("LineNumberBackgroundColor"), 0x00F0F0F0);
 }
-void TMySettings::SetLineNumberBackgroundColor(TColor value)
+void TMySettings::SetLineNumberBackgroundColor(TColorRef value)
 {
     WriteColor(QStringLiteral("LineNumberBackgroundColor"), value);
 }
 
-TColor TMySettings::LineNumberColor() { return ReadColor(QStringLiteral("LineNumberColor"), 0x00333333); }
-void TMySettings::SetLineNumberColor(TColor value) { WriteColor(QStringLiteral("LineNumberColor"), value); }
+TColorRef TMySettings::LineNumberColor() { return ReadColor(QStringLiteral("LineNumberColor"), 0x00333333); }
+void TMySettings::SetLineNumberColor(TColorRef value) { WriteColor(QStringLiteral("LineNumberColor"), value); }
 
-TColor TMySettings::ListColor() { return ReadColor(QStringLiteral("ListColor"), 0x009314FF); }
-void TMySettings::SetListColor(TColor value) { WriteColor(QStringLiteral("ListColor"), value); }
+TColorRef TMySettings::ListColor() { return ReadColor(QStringLiteral("ListColor"), 0x009314FF); }
+void TMySettings::SetListColor(TColorRef value) { WriteColor(QStringLiteral("ListColor"), value); }
 
 QString TMySettings::MemoFolder() { return ReadString(QStringLiteral("MemoFolder"), QString()); }
 void TMySettings::SetMemoFolder(const QString& value) { WriteString(QStringLiteral("MemoFolder"), value); }
 
-TColor TMySettings::SelectionColor() { return ReadColor(QStringLiteral("SelectionColor"), 0x00D1B499); }
-void TMySettings::SetSelectionColor(TColor value) { WriteColor(QStringLiteral("SelectionColor"), value); }
+TColorRef TMySettings::SelectionColor() { return ReadColor(QStringLiteral("SelectionColor"), 0x00D1B499); }
+void TMySettings::SetSelectionColor(TColorRef value) { WriteColor(QStringLiteral("SelectionColor"), value); }
 
 bool TMySettings::ShowLineNumber() { return ReadBoolean(QStringLiteral("ShowLineNumber"), false); }
 void TMySettings::SetShowLineNumber(bool value) { WriteBoolean(QStringLiteral("ShowLineNumber"), value); }
@@ -112,11 +109,11 @@ void TMySettings::SetShowSpecialCharacter(bool value)
     WriteBoolean(QStringLiteral("ShowSpecialCharacter"), value);
 }
 
-TColor TMySettings::SpecialCharacterColor()
+TColorRef TMySettings::SpecialCharacterColor()
 {
     return ReadColor(QStringLiteral("SpecialCharacterColor"), 0x00F0CAA6);
 }
-void TMySettings::SetSpecialCharacterColor(TColor value)
+void TMySettings::SetSpecialCharacterColor(TColorRef value)
 {
     WriteColor(QStringLiteral("SpecialCharacterColor"), value);
 }
@@ -130,11 +127,11 @@ void TMySettings::SetStyleName(const QString& value) { WriteString(QStringLitera
 int TMySettings::TabWidth() { return ReadInteger(QStringLiteral("TabWidth"), 4); }
 void TMySettings::SetTabWidth(int value) { WriteInteger(QStringLiteral("TabWidth"), value); }
 
-TColor TMySettings::TextColor() { return ReadColor(QStringLiteral("TextColor"), 0x00000000); }
-void TMySettings::SetTextColor(TColor value) { WriteColor(QStringLiteral("TextColor"), value); }
+TColorRef TMySettings::TextColor() { return ReadColor(QStringLiteral("TextColor"), 0x00000000); }
+void TMySettings::SetTextColor(TColorRef value) { WriteColor(QStringLiteral("TextColor"), value); }
 
 int TMySettings::TitleListWidth() { return ReadInteger(QStringLiteral("TitleListWidth"), 200); }
 void TMySettings::SetTitleListWidth(int value) { WriteInteger(QStringLiteral("TitleListWidth"), value); }
 
-TColor TMySettings::UrlColor() { return ReadColor(QStringLiteral("UrlColor"), 0x00FF0000); }
-void TMySettings::SetUrlColor(TColor value) { WriteColor(QStringLiteral("UrlColor"), value); }
+TColorRef TMySettings::UrlColor() { return ReadColor(QStringLiteral("UrlColor"), 0x00FF0000); }
+void TMySettings::SetUrlColor(TColorRef value) { WriteColor(QStringLiteral("UrlColor"), value); }

@@ -72,17 +72,21 @@ std::optional<int> IntegerFromText(const QString& text)
     return static_cast<int>(value);
 }
 
-// Boolean text: a number (an optional minus sign, digits and at most one decimal point, such as
-// "1", "-1", "2.5" or "0.0") is true when it is not zero; otherwise "true" or "false" in any
-// letter case. Anything else does not convert.
+// Boolean text: a number is true when it is not zero, the way a float conversion reads it: blanks
+// around it, an optional sign, digits with at most one decimal point, an optional exponent ("1",
+// "-1", "+1", " 1", "2.5", "0.0", "1e3"). Otherwise "true" or "false" in any letter case. Anything
+// else does not convert.
 std::optional<bool> BooleanFromText(const QString& text)
 {
-    qsizetype pos = (!text.isEmpty() && text.front() == u'-') ? 1 : 0;
+    qsizetype pos = 0;
+    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t'))
+        ++pos;
+    if (pos < text.size() && (text.at(pos) == u'-' || text.at(pos) == u'+'))
+        ++pos;
     bool seenDigit = false;
     bool seenPoint = false;
     bool nonZero = false;
-    bool isNumber = pos < text.size();
-    for (; isNumber && pos < text.size(); ++pos) {
+    for (; pos < text.size(); ++pos) {
         const char16_t c = text.at(pos).unicode();
         if (c >= u'0' && c <= u'9') {
             seenDigit = true;
@@ -90,10 +94,22 @@ std::optional<bool> BooleanFromText(const QString& text)
         } else if (c == u'.' && !seenPoint) {
             seenPoint = true;
         } else {
-            isNumber = false;
+            break;
         }
     }
-    if (isNumber && seenDigit)
+    if (seenDigit && pos < text.size() && (text.at(pos) == u'e' || text.at(pos) == u'E')) {
+        qsizetype exponent = pos + 1;
+        if (exponent < text.size() && (text.at(exponent) == u'-' || text.at(exponent) == u'+'))
+            ++exponent;
+        const qsizetype digits = exponent;
+        while (exponent < text.size() && text.at(exponent) >= u'0' && text.at(exponent) <= u'9')
+            ++exponent;
+        if (exponent > digits)
+            pos = exponent;
+    }
+    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t'))
+        ++pos;
+    if (seenDigit && pos == text.size())
         return nonZero;
     if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;

@@ -11,7 +11,7 @@
 // are printed.
 #include "Tool.h"
 
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/SynHighlighterMarkdown.h"
 
 #include <QFile>
 #include <QString>

@@ -2,7 +2,7 @@
 // Throughput of the Markdown tokenizer on a generated memo, and time on hostile lines.
 #include "MarkdownSample.h"
 
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/SynHighlighterMarkdown.h"
 
 #include <QString>
 #include <QStringList>

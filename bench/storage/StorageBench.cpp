@@ -9,6 +9,7 @@
 // Without the option a temporary folder is used.
 #include "storage/MDocument.h"
 #include "storage/MSchema.h"
+#include "storage/MStores.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +31,6 @@ constexpr qsizetype WriteBackBytes = 1024 * 1024;
 
 QString DataDir;
 
-void CreateTables(TSqlConnection& connection)
-{
-    connection.ExecSQL(TDocument::GetSqlForCreateTable());
-    connection.ExecSQL(TDocument::GetSqlForCreateTable2());
-    connection.ExecSQL(TSchemata::GetSqlForCreateTable());
-}
-
 // Titles as people write them: the date-and-time title a new memo gets, and Japanese words.
 QString TitleFor(int index)
 {
@@ -56,9 +50,7 @@ QString TitleFor(int index)
 void CreateListingFile(const QString& path)
 {
     TSqlConnection connection;
-    connection.SetDataBase(path);
-    connection.Connect();
-    CreateTables(connection);
+    OpenMemoStore(connection, path);
     connection.ExecSQL(QStringLiteral("BEGIN;"));
     TSqlStatement insertDocument(connection,
                                  "INSERT INTO documents(title, sort_order) VALUES(:Title, :SortOrder);");
@@ -74,6 +66,7 @@ void CreateListingFile(const QString& path)
         insertContent.Execute();
     }
     connection.ExecSQL(QStringLiteral("COMMIT;"));
+    CloseMemoStore(connection);
 }
 
 // About 1 MB of UTF-8: Japanese and ASCII mixed, CR LF line ends.
@@ -105,10 +98,7 @@ void CreateWriteBackFiles(const QDir& dir)
             throw EDatabaseError(QStringLiteral("Cannot write %1").arg(file.fileName()));
     }
     TSqlConnection connection;
-    connection.SetDataBase(dir.filePath(QStringLiteral("writeback-a.db")));
-    connection.Connect();
-    CreateTables(connection);
-    MemoConnection = &connection;
+    OpenMemoStore(connection, dir.filePath(QStringLiteral("writeback-a.db")));
     TDocument document;
     document.SetTitle(QStringLiteral("大きなメモ"));
     document.SetContent(text);
@@ -119,7 +109,7 @@ void CreateWriteBackFiles(const QDir& dir)
     TDataBaseCommon::Transaction([&] { document.Update(); });
     document.SetContent(text);
     TDataBaseCommon::Transaction([&] { document.Update(); });
-    MemoConnection = nullptr;
+    CloseMemoStore(connection);
 }
 
 QString ReadUtf8File(const QString& path)
@@ -136,9 +126,7 @@ void BM_StartupListing(benchmark::State& state)
     const QString path = QDir(DataDir).filePath(QStringLiteral("memo.db"));
     for (auto _ : state) {
         TSqlConnection connection;
-        connection.SetDataBase(path);
-        connection.Connect();
-        MemoConnection = &connection;
+        OpenMemoStore(connection, path);
         const TDocumentList list = TDocument::AllOrderBySortOrderDesc();
         QStringList titles;
         titles.reserve(qsizetype(list.size()));
@@ -147,7 +135,7 @@ void BM_StartupListing(benchmark::State& state)
         QStringListModel model;
         model.setStringList(titles);
         benchmark::DoNotOptimize(model.rowCount());
-        MemoConnection = nullptr;
+        CloseMemoStore(connection);
         if (list.size() != MemoCount)
             state.SkipWithError("memo.db does not hold 100,000 memos");
     }
@@ -158,14 +146,12 @@ void BM_StartupListing(benchmark::State& state)
 void BM_ListingWarm(benchmark::State& state)
 {
     TSqlConnection connection;
-    connection.SetDataBase(QDir(DataDir).filePath(QStringLiteral("memo.db")));
-    connection.Connect();
-    MemoConnection = &connection;
+    OpenMemoStore(connection, QDir(DataDir).filePath(QStringLiteral("memo.db")));
     for (auto _ : state) {
         const TDocumentList list = TDocument::AllOrderBySortOrderDesc();
         benchmark::DoNotOptimize(list.data());
     }
-    MemoConnection = nullptr;
+    CloseMemoStore(connection);
     state.SetItemsProcessed(state.iterations() * MemoCount);
 }
 
@@ -185,9 +171,7 @@ void BM_WriteBack(benchmark::State& state)
         return;
     }
     TSqlConnection connection;
-    connection.SetDataBase(workPath);
-    connection.Connect();
-    MemoConnection = &connection;
+    OpenMemoStore(connection, workPath);
     const std::unique_ptr<TDocument> document = TDocument::FindById(1);
     std::size_t round = 0;
     for (auto _ : state) {
@@ -196,7 +180,7 @@ void BM_WriteBack(benchmark::State& state)
         document->SetContent(QString(text.constData(), text.size()));
         TDataBaseCommon::Transaction([&] { document->Update(); });
     }
-    MemoConnection = nullptr;
+    CloseMemoStore(connection);
     state.SetBytesProcessed(qint64(state.iterations()) * texts[1].toUtf8().size());
 }
 

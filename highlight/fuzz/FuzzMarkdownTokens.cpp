@@ -4,7 +4,7 @@
 // whose lower case is ASCII); lines end at LF and carry their state. Checks that the tokens tile
 // each line, that the state is one the tokenizer can produce, and that equal text from an equal
 // state gives equal tokens.
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/SynHighlighterMarkdown.h"
 
 #include <cstddef>
 #include <cstdint>

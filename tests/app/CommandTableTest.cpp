@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -136,4 +137,33 @@ TEST_F(TMainWindowTest, ShortcutsReachTheirCommandsFromAnyControl)
     List()->setFocus();
     QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Editor()->SelLength(), 5) << "select all, pressed in the title list";
+}
+
+// With the Windows icon fonts present, each button shows its glyph, and keeps showing it whatever
+// the enabled state of its command: Qt resets a tool button's text from its action whenever the
+// action changes, which once replaced the glyphs by truncated captions.
+TEST_F(TMainWindowTest, WithTheIconFontEveryButtonKeepsItsGlyphWhateverItsCommandsState)
+{
+    const auto previous = TfrmMain::InstalledFontFamilies;
+    TfrmMain::InstalledFontFamilies = [] { return QStringList{QStringLiteral("Segoe MDL2 Assets")}; };
+    const auto restore = qScopeGuard([previous] { TfrmMain::InstalledFontFamilies = previous; });
+    Seed({{QStringLiteral("a"), QStringLiteral("some text")}});
+    Start();
+    auto* toolBar = Window->findChild<QToolBar*>(QStringLiteral("tlbMain"));
+    auto picture = [](QWidget* button) { return button->grab().toImage(); };
+    for (QAction* action : toolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(button->icon().isNull());
+        const bool enabled = action->isEnabled();
+        const QImage before = picture(button);
+        action->setEnabled(!enabled);
+        action->setEnabled(enabled);
+        EXPECT_EQ(picture(button), before) << "the button looks as before its command changed state";
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
 }

@@ -9,6 +9,7 @@
 #include "storage/MDocument.h"
 #include "storage/MSchema.h"
 #include "storage/MSettings.h"
+#include "storage/MStores.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -76,19 +77,41 @@ protected:
     TTitleListBox* List() const { return Window->findChild<TTitleListBox*>(QStringLiteral("lsbTitle")); }
     QAction* Action(const char* name) const { return Window->findChild<QAction*>(QLatin1String(name)); }
 
-    // Memos stored before the start, the first with the highest sort order (the top row).
+    // Memos stored before the start, the first with the highest sort order (the top row). Texts
+    // are bound as parameters, so any character may be stored.
     void Seed(const std::vector<TSeedMemo>& memos)
     {
         QDir().mkpath(SettingsFolder());
-        Exec(MemoFile(), TDocument::GetSqlForCreateTable());
-        Exec(MemoFile(), TDocument::GetSqlForCreateTable2());
-        Exec(MemoFile(), TSchemata::GetSqlForCreateTable());
+        TSqlConnection connection;
+        OpenMemoStore(connection, MemoFile());
         int sortOrder = int(memos.size());
         for (const auto& memo : memos) {
-            Exec(MemoFile(), QStringLiteral("INSERT INTO documents(title, sort_order, read_only) VALUES('%1', %2, %3);"
-                                            "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), '%4');")
-                                 .arg(memo.Title).arg(sortOrder--).arg(memo.ReadOnly ? 1 : 0).arg(memo.Content));
+            TSqlStatement document(connection, "INSERT INTO documents(title, sort_order, read_only) "
+                                               "VALUES(:Title, :SortOrder, :ReadOnly);");
+            document.Bind(":Title", memo.Title);
+            document.Bind(":SortOrder", sortOrder--);
+            document.Bind(":ReadOnly", memo.ReadOnly ? 1 : 0);
+            document.Execute();
+            TSqlStatement content(connection, "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), :Content);");
+            content.Bind(":Content", memo.Content);
+            content.Execute();
         }
+        CloseMemoStore(connection);
+    }
+
+    // Preferences stored before the start, as raw texts.
+    void SeedSettings(const std::vector<std::pair<QString, QString>>& values)
+    {
+        QDir().mkpath(SettingsFolder());
+        TSqlConnection connection;
+        OpenSettingsStore(connection, SettingsFile());
+        for (const auto& [key, value] : values) {
+            TSqlStatement insert(connection, "INSERT INTO settings(key, value) VALUES(:Key, :Value);");
+            insert.Bind(":Key", key);
+            insert.Bind(":Value", value);
+            insert.Execute();
+        }
+        CloseSettingsStore(connection);
     }
 
     // Runs statements on a file with a connection of the test's own.
@@ -104,6 +127,7 @@ protected:
     }
 
     QString Setting(const QString& key) const;
+    // The stored text of a memo, read by length (U+0000 included); "<none>" without a row.
     QString StoredContent(int id) const;
 
     QTemporaryDir Home;
@@ -140,5 +164,18 @@ inline QString TMainWindowTest::Setting(const QString& key) const
 
 inline QString TMainWindowTest::StoredContent(int id) const
 {
-    return Query(MemoFile(), QStringLiteral("SELECT content FROM contents WHERE id = %1").arg(id));
+    sqlite3* db = nullptr;
+    QString result = QStringLiteral("<none>");
+    if (sqlite3_open_v2(MemoFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT content FROM contents WHERE id = ?", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_bind_int(statement, 1, id) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            // A plain copy: QString::fromUtf16 would drop a leading U+FEFF.
+            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(statement, 0));
+            result = QString(text, sqlite3_column_bytes16(statement, 0) / 2);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
 }

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -104,8 +105,7 @@ TEST_F(TMainWindowTest, StartSelectsTheMemoEditedLastElseTheTopRow)
         QDir().mkpath(Home.path());
         Seed({{QStringLiteral("top"), QStringLiteral("one")}, {QStringLiteral("second"), QStringLiteral("two")}});
         if (c.LastEditId) {
-            Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
-            Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES('LastEditId', '%1')").arg(QLatin1String(c.LastEditId)));
+            SeedSettings({{QStringLiteral("LastEditId"), QLatin1String(c.LastEditId)}});
         }
         Start();
         EXPECT_EQ(List()->ItemIndex(), c.Row);
@@ -172,13 +172,16 @@ TEST_F(TMainWindowTest, EveryWriteBackRestartsTheSixtySecondPeriod)
     EXPECT_EQ(timer->interval(), 60000);
 }
 
-TEST_F(TMainWindowTest, CaptionShowsPercentSignsOfATitleUnchanged)
+// The caption the platform shows is the title unchanged; "[*]" in a title was once lost there,
+// because Qt takes it as the place of its modified mark.
+TEST_F(TMainWindowTest, CaptionShowsATitleUnchanged)
 {
     Start();
-    for (const QString& title : {QStringLiteral("100% %s %d %1"), QStringLiteral("[*] mark"), QStringLiteral("<b>bold</b>")}) {
+    for (const QString& title : {QStringLiteral("100% %s %d %1"), QStringLiteral("[*] mark"), QStringLiteral("a[*]b[*]"),
+                                 QStringLiteral("[[*]]"), QStringLiteral("<b>bold</b>")}) {
+        SCOPED_TRACE(title.toStdString());
         Window->SetTitleCaption(title);
-        EXPECT_EQ(Window->windowTitle().replace(QStringLiteral("[[*]]"), QStringLiteral("[*]")),
-                  title + QStringLiteral(" - ヴェルモラ"));
+        EXPECT_EQ(Window->windowHandle()->title(), title + QStringLiteral(" - ヴェルモラ"));
         EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), title);
     }
 }
@@ -233,10 +236,11 @@ TEST_F(TMainWindowTest, AFailedWriteBackAtTheEndSkipsTheRestOfGroupAButStillClos
 
 TEST_F(TMainWindowTest, RestoresTheStoredGeometryAndListWidth)
 {
-    QDir().mkpath(SettingsFolder());
-    Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
-    Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES ('FormMainHeight','480'),"
-                                        "('FormMainLeft','25'),('FormMainTop','30'),('FormMainWidth','900'),('TitleListWidth','260')"));
+    SeedSettings({{QStringLiteral("FormMainHeight"), QStringLiteral("480")},
+                  {QStringLiteral("FormMainLeft"), QStringLiteral("25")},
+                  {QStringLiteral("FormMainTop"), QStringLiteral("30")},
+                  {QStringLiteral("FormMainWidth"), QStringLiteral("900")},
+                  {QStringLiteral("TitleListWidth"), QStringLiteral("260")}});
     Start();
     EXPECT_EQ(Window->frameGeometry(), QRect(25, 30, 900, 480)) << "the stored numbers are the outer bounds";
     EXPECT_EQ(List()->width(), 260);
@@ -245,9 +249,7 @@ TEST_F(TMainWindowTest, RestoresTheStoredGeometryAndListWidth)
 TEST_F(TMainWindowTest, AMemoFolderThatCannotBeOpenedIsReportedAndTheUserMayChooseAnother)
 {
     const QString missing = Home.path() + QStringLiteral("/no such folder");
-    QDir().mkpath(SettingsFolder());
-    Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
-    Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES('MemoFolder', '%1')").arg(missing));
+    SeedSettings({{QStringLiteral("MemoFolder"), missing}});
 
     // Declined: the start ends, nothing is created in the missing folder.
     Script.MessageAnswers = {TModalResult::mrNo};
@@ -306,9 +308,7 @@ TEST_F(TMainWindowTest, TheGutterShowsLineNumbersOnlyWhenSwitchedOn)
     for (const char* stored : {"-1", "0"}) {
         SCOPED_TRACE(stored);
         QDir(Home.path()).removeRecursively();
-        QDir().mkpath(SettingsFolder());
-        Exec(SettingsFile(), TSettings::GetSqlForCreateTable());
-        Exec(SettingsFile(), QStringLiteral("INSERT INTO settings(key, value) VALUES('ShowLineNumber', '%1')").arg(QLatin1String(stored)));
+        SeedSettings({{QStringLiteral("ShowLineNumber"), QLatin1String(stored)}});
         Start();
         // Wide enough for two digits of the gutter font at least.
         EXPECT_EQ(Editor()->marginWidth(0) > 10, QLatin1String(stored) == QLatin1String("-1")) << Editor()->marginWidth(0);
@@ -328,4 +328,88 @@ TEST_F(TMainWindowTest, TheEditorColoursTheMemosMarkdown)
     EXPECT_EQ(styleAt(0, 0), 5) << "heading";
     EXPECT_EQ(styleAt(1, 0), 0) << "plain text";
     EXPECT_EQ(styleAt(1, int(QByteArray("本文 ").size())), 2) << "code span";
+}
+
+// A U+0000 in a memo once cut the memo at that point in the editor, and a leading U+FEFF was
+// dropped at the first write-back after an edit: both are kept through an edit and a switch.
+TEST_F(TMainWindowTest, NulsAndALeadingByteOrderMarkSurviveAnEditAndASwitch)
+{
+    const QString withNul = QStringLiteral("first line") + QChar(0) + QStringLiteral("after the NUL\r\nend");
+    const QString withMark = QChar(0xFEFF) + QStringLiteral("# 見出し\r\n本文");
+    Seed({{QStringLiteral("nul"), withNul}, {QStringLiteral("mark"), withMark}});
+    Start();
+    EXPECT_EQ(Editor()->Text(), withNul);
+    Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(Editor(), QStringLiteral("!"));
+
+    PressInList(Qt::Key_Down);
+    EXPECT_EQ(StoredContent(1), withNul + QStringLiteral("!"));
+    EXPECT_EQ(Editor()->Text(), withMark);
+    Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(Editor(), QStringLiteral("?"));
+
+    PressInList(Qt::Key_Up);
+    EXPECT_EQ(StoredContent(2), withMark + QStringLiteral("?"));
+    EXPECT_EQ(Editor()->Text(), withNul + QStringLiteral("!"));
+}
+
+// A row is always selected while there are memos, and it is the current memo's row. A click
+// beside the rows, Ctrl+click on the selected row and Ctrl+Space once cleared the selection while
+// the memo stayed current; Ctrl+arrow keys moved the current row without selecting it.
+TEST_F(TMainWindowTest, TheCurrentMemosRowStaysSelected)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("text of a")}, {QStringLiteral("b"), QStringLiteral("text of b")},
+          {QStringLiteral("c"), QStringLiteral("text of c")}});
+    Start();
+    auto rowCentre = [this](int row) { return List()->visualRect(List()->model()->index(row, 0)).center(); };
+    auto check = [this](int row) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(List()->ItemIndex(), row);
+        EXPECT_EQ(List()->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(Window->EditingDocument(), Window->DocumentList()[size_t(row)].get());
+    };
+    const QPoint belowTheRows(10, List()->viewport()->height() - 3);
+    ASSERT_EQ(List()->indexAt(belowTheRows), QModelIndex());
+
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, belowTheRows);
+    check(0);
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(0));
+    check(0);
+    QTest::keyClick(List(), Qt::Key_Space, Qt::ControlModifier);
+    check(0);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::ControlModifier);
+    check(1);
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
+    check(2);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, belowTheRows);
+    check(2);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("text of c"));
+}
+
+// A memo whose text could not be loaded is shown empty; its stored text must never be replaced by
+// that empty text, even when the editor is made writable and typed into.
+TEST_F(TMainWindowTest, AMemoWhoseTextWasNotLoadedIsNeverWrittenBack)
+{
+    Seed({{QStringLiteral("a"), QStringLiteral("text of a")}, {QStringLiteral("b"), QStringLiteral("text of b")}});
+    // The memo's text cannot be read at the start: its row is taken away for that moment.
+    Exec(MemoFile(), QStringLiteral("CREATE TABLE saved AS SELECT * FROM contents WHERE id = 1; DELETE FROM contents WHERE id = 1;"));
+    Start();
+    Exec(MemoFile(), QStringLiteral("INSERT INTO contents SELECT * FROM saved; DROP TABLE saved;"));
+    ASSERT_EQ(Editor()->Text(), QString());
+    EXPECT_TRUE(Editor()->ReadOnly());
+
+    Editor()->SetReadOnly(false); // as the memo information dialog may do
+    QTest::keyClicks(Editor(), QStringLiteral("typed over nothing"));
+    ASSERT_TRUE(Editor()->Modified());
+    Window->WriteContent();
+    EXPECT_EQ(StoredContent(1), QStringLiteral("text of a"));
+
+    PressInList(Qt::Key_Down);
+    EXPECT_EQ(StoredContent(1), QStringLiteral("text of a"));
+    PressInList(Qt::Key_Up);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("text of a")) << "loaded now: the memo is an ordinary one again";
+    EXPECT_FALSE(Editor()->ReadOnly());
+    QTest::keyClicks(Editor(), QStringLiteral("+"));
+    End();
+    EXPECT_EQ(StoredContent(1), QStringLiteral("+text of a"));
 }

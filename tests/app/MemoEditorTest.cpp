@@ -179,3 +179,31 @@ TEST_F(TMemoEditorTest, TheBracketBesideTheCaretHighlightsItsPartnerAngleBracket
         EXPECT_EQ(Editor.HighlightedBraces(), c.Highlighted);
     }
 }
+
+// The editor hands back exactly the text it was given: a U+0000 once cut the text at that point,
+// and a leading U+FEFF was dropped on the way out, so the next write-back lost text.
+TEST_F(TMemoEditorTest, TheTextComesBackExactlyWithNulsAndALeadingByteOrderMark)
+{
+    struct TCase { const char* Name; QString Text; };
+    const TCase cases[] = {
+        {"regression: U+0000 inside", QStringLiteral("before") + QChar(0) + QStringLiteral("after\r\nline two")},
+        {"regression: U+0000 first and last", QChar(0) + QStringLiteral("x") + QChar(0)},
+        {"regression: leading U+FEFF", QChar(0xFEFF) + QStringLiteral("# 見出し")},
+        {"U+FEFF inside", QStringLiteral("a") + QChar(0xFEFF) + QStringLiteral("b")},
+        {"surrogate pair and Japanese", QStringLiteral("😀 日本語\r\n")},
+        {"read-only editor", QStringLiteral("kept")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor.SetReadOnly(QLatin1String(c.Name) == QLatin1String("read-only editor"));
+        Editor.SetText(c.Text);
+        EXPECT_EQ(Editor.Text(), c.Text);
+        EXPECT_FALSE(Editor.CanUndo()) << "setting the text is no edit";
+        Editor.SetReadOnly(false);
+    }
+    // An edit keeps what it does not touch.
+    Editor.SetText(QChar(0xFEFF) + QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    Editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(&Editor, QStringLiteral("c"));
+    EXPECT_EQ(Editor.Text(), QChar(0xFEFF) + QStringLiteral("a") + QChar(0) + QStringLiteral("bc"));
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The QScintilla adapter on its own editor: styles and colours, UTF-16 to UTF-8 positions, the
 // line states after edits, and colouring only what the editor asks for.
-#include "highlight/SynHighlighterMarkdown.h"
+#include "highlight/SynMarkdownLexer.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QTest>

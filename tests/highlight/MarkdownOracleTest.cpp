@@ -2,7 +2,7 @@
 // The tokenizer against a literal reading of its rules: each pattern searched from the current
 // position with no shortcut (no first-character checks, no memory of failed attempts, no anchored
 // compilation), on random lines built from the characters Markdown cares about.
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/SynHighlighterMarkdown.h"
 #include "highlight/TokenExpectation.h"
 
 #include <QChar>

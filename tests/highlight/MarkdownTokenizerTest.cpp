@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Markdown tokenizer, one line at a time: (line, state before) -> (tokens, state after).
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/SynHighlighterMarkdown.h"
 #include "highlight/TokenExpectation.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // for its one-character tokens, and states as "State.Length".
 #pragma once
 
-#include "highlight/SynMarkdownSyn.h"
+#include "highlight/SynHighlighterMarkdown.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -46,6 +46,12 @@ TEST_F(SettingsTest, ReadBooleanConvertsStoredText)
         {"number one", QStringLiteral("1"), true},
         {"decimal number", QStringLiteral("2.5"), true},
         {"decimal zero", QStringLiteral("0.0"), false},
+        {"regression: plus sign", QStringLiteral("+1"), true},
+        {"regression: leading blank", QStringLiteral(" 1"), true},
+        {"regression: leading blank before zero", QStringLiteral(" 0"), false},
+        {"blanks around", QStringLiteral(" -1 "), true},
+        {"exponent", QStringLiteral("1e3"), true},
+        {"zero with exponent", QStringLiteral("0E+2"), false},
         {"word in capitals", QStringLiteral("TRUE"), true},
         {"word in mixed case", QStringLiteral("False"), false},
         {"word in lower case", QStringLiteral("false"), false},
@@ -55,6 +61,8 @@ TEST_F(SettingsTest, ReadBooleanConvertsStoredText)
         {"robustness: sign alone", QStringLiteral("-"), std::nullopt},
         {"robustness: point alone", QStringLiteral("."), std::nullopt},
         {"robustness: number with unit", QStringLiteral("1px"), std::nullopt},
+        {"robustness: exponent without digits", QStringLiteral("1e"), std::nullopt},
+        {"robustness: blank alone", QStringLiteral(" "), std::nullopt},
         {"absent key", std::nullopt, std::nullopt},
     };
     for (const BooleanRow& row : rows) {
@@ -116,7 +124,7 @@ TEST_F(SettingsTest, WriteBooleanStoresMinusOneAndZero)
 struct ColourRow
 {
     const char* Name;
-    TColor Colour;
+    TColorRef Colour;
     const char* StoredText;
 };
 
@@ -213,7 +221,7 @@ struct KeyRow
 
 QString Text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 QString Text(int value) { return QString::number(value); }
-QString Text(TColor value) { return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')); }
+QString Text(TColorRef value) { return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')); }
 QString Text(const QString& value) { return value; }
 template <typename T> std::function<QString()> Reader(T (*read)()) { return [read] { return Text(read()); }; }
 

@@ -6,6 +6,7 @@
 #include "storage/MDocument.h"
 #include "storage/MSchema.h"
 #include "storage/MSettings.h"
+#include "storage/MStores.h"
 
 #include <QTemporaryDir>
 
@@ -19,22 +20,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        Settings.SetDataBase(Dir.filePath(QStringLiteral("settings.db")));
-        Settings.Connect();
-        Settings.ExecSQL(TSettings::GetSqlForCreateTable());
-        Memo.SetDataBase(Dir.filePath(QStringLiteral("memo.db")));
-        Memo.Connect();
-        Memo.ExecSQL(TDocument::GetSqlForCreateTable());
-        Memo.ExecSQL(TDocument::GetSqlForCreateTable2());
-        Memo.ExecSQL(TSchemata::GetSqlForCreateTable());
-        SettingsConnection = &Settings;
-        MemoConnection = &Memo;
+        OpenSettingsStore(Settings, Dir.filePath(QStringLiteral("settings.db")));
+        OpenMemoStore(Memo, Dir.filePath(QStringLiteral("memo.db")));
     }
 
     void TearDown() override
     {
-        SettingsConnection = nullptr;
-        MemoConnection = nullptr;
+        CloseSettingsStore(Settings);
+        CloseMemoStore(Memo);
     }
 
     // The first column of the first row as text (a NULL reads as a null QString), or nullopt

@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+#include "highlight/SynMarkdownLexer.h"
+
+#include "app/QtColorRef.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The line state Scintilla keeps is an int; the tokenizer's state fits in its 32 bits.
+int LineStateOf(TRangeInfo state) noexcept { return int(std::uint32_t(state.ToPointer())); }
+TRangeInfo RangeOfLineState(long value) noexcept
+{
+    return TRangeInfo::FromPointer(std::uintptr_t(std::uint32_t(value)));
+}
+
+// Decodes one line of UTF-8: Units gets its UTF-16 code units, ByteOf the byte offset at which the
+// character of each unit starts (the second unit of a surrogate pair maps to the character's end),
+// then the line's length. Every byte of an ill-formed sequence becomes one U+FFFD.
+void DecodeUtf8(std::string_view bytes, std::u16string& units, std::vector<std::size_t>& byteOf)
+{
+    units.clear();
+    byteOf.clear();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            units += char16_t(lead);
+            byteOf.push_back(i++);
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t code = 0, least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07, least = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            code = (code << 6) | (c & 0x3F);
+        }
+        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            units += char16_t(0xFFFD);
+            byteOf.push_back(i++);
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units += char16_t(0xD800 + (code >> 10));
+            units += char16_t(0xDC00 + (code & 0x3FF));
+            byteOf.push_back(i);
+            byteOf.push_back(i + length);
+        } else {
+            units += char16_t(code);
+            byteOf.push_back(i);
+        }
+        i += length;
+    }
+    byteOf.push_back(n);
+}
+
+// A single-byte code page: one unit per byte, Latin-1 values.
+void DecodeBytes(std::string_view bytes, std::u16string& units, std::vector<std::size_t>& byteOf)
+{
+    units.clear();
+    byteOf.clear();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        units += char16_t(static_cast<unsigned char>(bytes[i]));
+        byteOf.push_back(i);
+    }
+    byteOf.push_back(bytes.size());
+}
+
+} // namespace
+
+TSynMarkdownLexer::TSynMarkdownLexer(QObject* parent) : QsciLexerCustom(parent), FFont(QsciLexer::defaultFont())
+{
+    FSyn.HeadingAttri().Style |= fsBold;
+    FSyn.LinkAttri().Style |= fsUnderline;
+}
+
+const TSynHighlighterAttributes* TSynMarkdownLexer::Attribute(int style) const
+{
+    if (style < 0 || style >= TokenKindCount)
+        return nullptr;
+    return FSyn.AttributeOf(TtkTokenKind(style));
+}
+
+QString TSynMarkdownLexer::description(int style) const
+{
+    const TSynHighlighterAttributes* attri = Attribute(style);
+    return attri ? QString::fromStdString(attri->FriendlyName()) : QString();
+}
+
+QColor TSynMarkdownLexer::defaultColor(int style) const
+{
+    const TSynHighlighterAttributes* attri = Attribute(style);
+    if (attri && attri->Foreground && style != StyleOf(TtkTokenKind::tkUnknown))
+        return ToQColor(*attri->Foreground);
+    return FTextColor;
+}
+
+QColor TSynMarkdownLexer::defaultPaper(int) const
+{
+    return FPaperColor;
+}
+
+QFont TSynMarkdownLexer::StyledFont(int style) const
+{
+    QFont font = FFont;
+    if (const TSynHighlighterAttributes* attri = Attribute(style)) {
+        if (attri->Style & fsBold)
+            font.setBold(true);
+        if (attri->Style & fsItalic)
+            font.setItalic(true);
+        if (attri->Style & fsUnderline)
+            font.setUnderline(true);
+        if (attri->Style & fsStrikeOut)
+            font.setStrikeOut(true);
+    }
+    return font;
+}
+
+QFont TSynMarkdownLexer::defaultFont(int style) const
+{
+    return StyledFont(style);
+}
+
+void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, const QColor& color)
+{
+    TSynHighlighterAttributes* attri = FSyn.AttributeOf(kind);
+    if (!attri || kind == TtkTokenKind::tkUnknown)
+        return;
+    attri->Foreground = ToColorRef(color);
+    setColor(ToQColor(*attri->Foreground), StyleOf(kind));
+    if (kind == TtkTokenKind::tkSpace && editor())
+        editor()->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, ToQColor(*attri->Foreground));
+}
+
+void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, TColorRef color)
+{
+    SetForeground(kind, ToQColor(color));
+}
+
+QColor TSynMarkdownLexer::Foreground(TtkTokenKind kind) const
+{
+    const TSynHighlighterAttributes* attri = Attribute(int(kind));
+    return attri && attri->Foreground ? ToQColor(*attri->Foreground) : QColor();
+}
+
+void TSynMarkdownLexer::SetTextColor(const QColor& color)
+{
+    FTextColor = color;
+    setDefaultColor(color);
+    setColor(color, StyleOf(TtkTokenKind::tkUnknown));
+}
+
+void TSynMarkdownLexer::SetPaperColor(const QColor& color)
+{
+    FPaperColor = color;
+    setDefaultPaper(color);
+    setPaper(color, -1);
+    if (editor())
+        editor()->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, color);
+}
+
+void TSynMarkdownLexer::SetEditorFont(const QFont& font)
+{
+    FFont = font;
+    setDefaultFont(font);
+    for (int style = 0; style < TokenKindCount; ++style)
+        setFont(StyledFont(style), style);
+}
+
+void TSynMarkdownLexer::setEditor(QsciScintilla* newEditor)
+{
+    if (editor())
+        disconnect(editor(), &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
+    QsciLexerCustom::setEditor(newEditor);
+    // A newly attached editor has its styles cleared: nothing is known to be coloured.
+    FStyledEnd = 0;
+    FDirtyEnd = 0;
+    if (newEditor) {
+        connect(newEditor, &QsciScintillaBase::SCN_MODIFIED, this, &TSynMarkdownLexer::HandleModified);
+        newEditor->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, SpaceColor());
+    }
+}
+
+void TSynMarkdownLexer::HandleModified(int position, int modificationType, const char*, int, int linesAdded, int, int,
+                                       int, int, int)
+{
+    if (!editor() || !(modificationType & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
+        return;
+    const long line = editor()->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position));
+    if (line >= FStyledEnd)
+        return;
+    // Lines after the edited ones move by LinesAdded; the edited lines are Line to
+    // Line + LinesAdded (an insertion) or Line alone (a deletion).
+    FStyledEnd = std::max(line + 1, FStyledEnd + linesAdded);
+    const long shifted = FDirtyEnd > line ? std::max(line + 1, FDirtyEnd + linesAdded) : FDirtyEnd;
+    FDirtyEnd = std::max(shifted, line + std::max(0, linesAdded) + 1);
+}
+
+TRangeInfo TSynMarkdownLexer::StyleLine(long line, TRangeInfo before)
+{
+    QsciScintilla* sci = editor();
+    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const long start = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = sci->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+    const long next = line + 1 < lineCount ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
+                                           : sci->SendScintilla(Sci::SCI_GETLENGTH);
+    FBytes.assign(std::size_t(end - start) + 1, '\0');
+    sci->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, FBytes.data());
+    FBytes.resize(std::size_t(end - start));
+    if (sci->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8)
+        DecodeUtf8(FBytes, FUnits, FByteOf);
+    else
+        DecodeBytes(FBytes, FUnits, FByteOf);
+
+    const TRangeInfo after = TokenizeLine(FSyn, FUnits, before, FTokens);
+    ++FTokenizedLines;
+
+    // The line break keeps style 0.
+    FStyles.assign(std::size_t(next - start), char(StyleOf(TtkTokenKind::tkUnknown)));
+    for (const TToken& token : FTokens) {
+        const auto from = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start]);
+        const auto to = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start + token.Length]);
+        std::fill(from, to, char(StyleOf(token.Kind)));
+    }
+    sci->SendScintilla(Sci::SCI_SETSTYLINGEX, std::uintptr_t(FStyles.size()), FStyles.data());
+    return after;
+}
+
+void TSynMarkdownLexer::styleText(int start, int end)
+{
+    QsciScintilla* sci = editor();
+    if (!sci)
+        return;
+    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
+    long line = sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
+    // Up to the line that holds End: at the end of the text that is the last line, even empty,
+    // so that every line has its state.
+    const long last = std::min(lineCount - 1, sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(start, end))));
+    TRangeInfo state = line > 0 ? RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) : TRangeInfo{};
+    sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+    for (;;) {
+        const TRangeInfo after = StyleLine(line, state);
+        const long kept = sci->SendScintilla(Sci::SCI_GETLINESTATE, line);
+        const long now = LineStateOf(after);
+        if (now != kept)
+            sci->SendScintilla(Sci::SCI_SETLINESTATE, line, now);
+        state = after;
+        // An unedited line whose end state is the one kept for it: the lines after it, up to
+        // where colouring had reached, would come out exactly as they are. Skip them.
+        if (now == kept && line >= FDirtyEnd && line + 1 < FStyledEnd) {
+            FDirtyEnd = 0;
+            line = FStyledEnd;
+            if (line > last || line >= lineCount) {
+                sci->SendScintilla(Sci::SCI_STARTSTYLING, line < lineCount
+                                                                 ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line)
+                                                                 : sci->SendScintilla(Sci::SCI_GETLENGTH));
+                return;
+            }
+            state = RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1));
+            sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+            continue;
+        }
+        if (line >= last)
+            break;
+        ++line;
+    }
+    // Stopped where the editor asked. The lines below were tokenized from a state that may differ
+    // from the new one, or edited since: from here on nothing counts as coloured.
+    FStyledEnd = line + 1;
+    FDirtyEnd = 0;
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Opening and closing the two stores. Each file is opened on a connection, its tables are created
+// when missing, and the connection becomes the store's global one (SettingsConnection or
+// MemoConnection) until it is closed here.
+#pragma once
+
+#include "storage/SqliteDb.h"
+
+// Opens settings.db at File on Connection, creates the table "settings" and sets
+// SettingsConnection. On failure Connection is closed again, SettingsConnection is left as it was,
+// and EDatabaseError is thrown.
+void OpenSettingsStore(TSqlConnection& connection, const QString& file);
+// Closes Connection; SettingsConnection is cleared when it was Connection, also when closing throws
+// EDatabaseError.
+void CloseSettingsStore(TSqlConnection& connection);
+
+// Opens memo.db at File on Connection, creates the tables "documents", "contents" and "settings",
+// in that order, and sets MemoConnection. Failures as for OpenSettingsStore.
+void OpenMemoStore(TSqlConnection& connection, const QString& file);
+void CloseMemoStore(TSqlConnection& connection);
