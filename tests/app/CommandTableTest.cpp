@@ -112,24 +112,6 @@ TEST_F(TMainWindowTest, MenusPopUpMenusAndToolBarListTheCommandsInOrder)
     EXPECT_EQ(titleButton->defaultAction(), Action("actChangeTitle"));
 }
 
-TEST_F(TMainWindowTest, WithoutTheWindowsIconFontsEveryButtonShowsARealIcon)
-{
-    Start();
-    auto* toolBar = Window->findChild<QToolBar*>(QStringLiteral("tlbMain"));
-    for (QAction* action : toolBar->actions()) {
-        if (action->isSeparator())
-            continue;
-        SCOPED_TRACE(action->objectName().toStdString());
-        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->objectName(), QStringLiteral("tlb") + action->objectName().mid(3));
-        EXPECT_FALSE(action->icon().isNull());
-        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        EXPECT_EQ(action->property("glyph").toString().size(), 1) << "the icon font's code point is kept";
-    }
-    EXPECT_FALSE(Action("actChangeTitle")->icon().isNull());
-}
-
 TEST_F(TMainWindowTest, ShortcutsReachTheirCommandsFromAnyControl)
 {
     Seed({{QStringLiteral("a"), QStringLiteral("hello")}});
@@ -139,31 +121,43 @@ TEST_F(TMainWindowTest, ShortcutsReachTheirCommandsFromAnyControl)
     EXPECT_EQ(Editor()->SelLength(), 5) << "select all, pressed in the title list";
 }
 
-// With the Windows icon fonts present, each button shows its glyph, and keeps showing it whatever
-// the enabled state of its command: Qt resets a tool button's text from its action whenever the
-// action changes, which once replaced the glyphs by truncated captions.
-TEST_F(TMainWindowTest, WithTheIconFontEveryButtonKeepsItsGlyphWhateverItsCommandsState)
+// Every tool button shows an icon: a glyph of the Windows icon font where it is installed, else the
+// desktop's icon; the code point is kept either way. A button keeps its look whatever the state of
+// its command: Qt resets a tool button's text from its action at every change, which once replaced
+// the glyphs by truncated captions.
+TEST_F(TMainWindowTest, EveryToolButtonShowsAnIconAndKeepsItWhateverItsCommandsState)
 {
-    const auto previous = TfrmMain::InstalledFontFamilies;
-    TfrmMain::InstalledFontFamilies = [] { return QStringList{QStringLiteral("Segoe MDL2 Assets")}; };
-    const auto restore = qScopeGuard([previous] { TfrmMain::InstalledFontFamilies = previous; });
-    Seed({{QStringLiteral("a"), QStringLiteral("some text")}});
-    Start();
-    auto* toolBar = Window->findChild<QToolBar*>(QStringLiteral("tlbMain"));
-    auto picture = [](QWidget* button) { return button->grab().toImage(); };
-    for (QAction* action : toolBar->actions()) {
-        if (action->isSeparator())
-            continue;
-        SCOPED_TRACE(action->objectName().toStdString());
-        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        EXPECT_FALSE(button->icon().isNull());
-        const bool enabled = action->isEnabled();
-        const QImage before = picture(button);
-        action->setEnabled(!enabled);
-        action->setEnabled(enabled);
-        EXPECT_EQ(picture(button), before) << "the button looks as before its command changed state";
-        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    struct TCase { const char* Name; QStringList (*Families)(); };
+    const TCase cases[] = {
+        {"without the icon fonts", TfrmMain::InstalledFontFamilies},
+        {"regression: with the icon font", [] { return QStringList{QStringLiteral("Segoe MDL2 Assets")}; }},
+    };
+    const auto installed = TfrmMain::InstalledFontFamilies;
+    const auto restore = qScopeGuard([installed] { TfrmMain::InstalledFontFamilies = installed; });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmMain::InstalledFontFamilies = c.Families;
+        Start();
+        auto* toolBar = Window->findChild<QToolBar*>(QStringLiteral("tlbMain"));
+        auto picture = [](QWidget* button) { return button->grab().toImage(); };
+        for (QAction* action : toolBar->actions()) {
+            if (action->isSeparator())
+                continue;
+            SCOPED_TRACE(action->objectName().toStdString());
+            auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->objectName(), QStringLiteral("tlb") + action->objectName().mid(3));
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_EQ(action->property("glyph").toString().size(), 1) << "the icon font's code point is kept";
+            const bool enabled = action->isEnabled();
+            const QImage before = picture(button);
+            action->setEnabled(!enabled);
+            action->setEnabled(enabled);
+            EXPECT_EQ(picture(button), before) << "the button looks as before its command changed state";
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        }
+        EXPECT_FALSE(Action("actChangeTitle")->icon().isNull());
+        End();
     }
 }
