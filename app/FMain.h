@@ -24,6 +24,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPoint;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -31,6 +32,7 @@ class QToolButton;
 class TMemoEditor;
 class TSynMarkdownLexer;
 class TTitleListBox;
+class TfrmMemo;
 
 // The start sequence could not open the stores and the user chose not to go on; the reason has
 // been shown already.
@@ -129,17 +131,35 @@ private:
     void actSelectAllExecute();
     void actExitExecute();
 
+    // Memo commands: new, information, rename, duplicate, delete, and the list's pop-up menu and
+    // double clicks (FMainMemo.cpp).
+    void ConnectMemoCommands();
+    void actAddExecute();
+    void actShowMemoInfoExecute();
+    void actChangeTitleExecute();
+    void actCopyMemoExecute();
+    void actDeleteExecute();
+    // The pop-up menu of the list; At is in the list's viewport, ByMouse false from the keyboard.
+    void lsbTitleContextPopup(const QPoint& at, bool byMouse);
+    // The memo information dialog made at program start, else one of the window's own.
+    TfrmMemo& MemoDialog();
+    void ShowAfterFailedReload();
+
+    // Reordering memos by dragging their titles (FMainReorder.cpp).
+    void ConnectReordering();
+    void lsbTitleStartDrag();
+    void lsbTitleDragOver(int row);
+    void lsbTitleDragDrop(int row);
+    void lsbTitleEndDrag();
+    // Draws the drop marker at Row, or takes it away when it is drawn there; -1 does nothing.
+    void DrawDropLine(int row);
+
     // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
     void ApplyAppearance();
     void InitFind();
     void CreateReplaceDialogs();
     void AcceptDroppedFiles(bool accept);
     void ChangeStyle();
-    void actAddExecute();
-    void actShowMemoInfoExecute();
-    void actChangeTitleExecute();
-    void actCopyMemoExecute();
-    void actDeleteExecute();
     void actImportExecute();
     void actFindExecute();
     void actFindNextExecute();
@@ -160,6 +180,9 @@ private:
     bool FEnded = false;
     // The stored outer size, until the window manager's frame is known and taken off it.
     QSize FRestoredOuterSize;
+    // The list row at which the drop marker is drawn, -1 when none is shown (FMainReorder.cpp).
+    int FPassingIndex = -1;
+    QWidget* FDropMarker = nullptr;
 
     // Controls.
     QToolBar* tlbMain = nullptr;

@@ -22,11 +22,6 @@ void TfrmMain::CreateReplaceDialogs() {}
 void TfrmMain::AcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
 void TfrmMain::ChangeStyle() {}
 
-void TfrmMain::actAddExecute() {}
-void TfrmMain::actShowMemoInfoExecute() {}
-void TfrmMain::actChangeTitleExecute() {}
-void TfrmMain::actCopyMemoExecute() {}
-void TfrmMain::actDeleteExecute() {}
 void TfrmMain::actImportExecute() {}
 void TfrmMain::actFindExecute() {}
 void TfrmMain::actFindNextExecute() {}

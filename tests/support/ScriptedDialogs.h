@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct TAskedQuestion
 {
-    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour"
-    QString Text;
+    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour", "modal"
+    QString Text; // for an input box: its caption, prompt and initial text, on three lines
     TMsgDlgType Type = TMsgDlgType::mtCustom;
 };
 
@@ -26,6 +30,10 @@ public:
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
+    std::deque<std::optional<QString>> InputAnswers; // nullopt: the input box is cancelled
+    // Each form shown modally is shown (not modally), handed to the next script and then closed
+    // with the script's answer.
+    std::deque<std::function<TModalResult(QDialog&)>> ModalScripts;
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
@@ -42,10 +50,32 @@ public:
         return answer;
     }
     void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type}); }
-    bool InputQuery(QWidget*, const QString&, const QString& prompt, QString&) override
+    bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& value) override
     {
-        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
-        return false;
+        Asked.push_back({QStringLiteral("input"), caption + QLatin1Char('\n') + prompt + QLatin1Char('\n') + value});
+        if (InputAnswers.empty()) {
+            ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+            return false;
+        }
+        const std::optional<QString> answer = InputAnswers.front();
+        InputAnswers.pop_front();
+        if (answer)
+            value = *answer;
+        return answer.has_value();
+    }
+    TModalResult ShowModal(QDialog& dialog) override
+    {
+        Asked.push_back({QStringLiteral("modal"), dialog.windowTitle()});
+        if (ModalScripts.empty()) {
+            ADD_FAILURE() << "unexpected form: " << dialog.windowTitle().toStdString();
+            return TModalResult::mrCancel;
+        }
+        const auto script = std::move(ModalScripts.front());
+        ModalScripts.pop_front();
+        dialog.show();
+        const TModalResult answer = script(dialog);
+        dialog.done(answer == TModalResult::mrOk ? QDialog::Accepted : QDialog::Rejected);
+        return answer;
     }
     bool SelectDirectory(QWidget*, const QString& caption, QString& directory) override
     {
