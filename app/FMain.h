@@ -182,7 +182,7 @@ private:
     QSize FRestoredOuterSize;
     // The list row at which the drop marker is drawn, -1 when none is shown (FMainReorder.cpp).
     int FPassingIndex = -1;
-    QWidget* FDropMarker = nullptr;
+    int FDropMarkerRow = -1; // the row of the marker drawn in the list, while one is drawn
 
     // Controls.
     QToolBar* tlbMain = nullptr;

@@ -6,8 +6,6 @@
 #include "app/Guard.h"
 #include "app/TitleListBox.h"
 
-#include <QPalette>
-
 #include <vector>
 
 namespace {
@@ -16,19 +14,8 @@ constexpr int DropLineWidth = 2;
 
 } // namespace
 
-// The marker is a yellow bar of its own over the list's rows: taking it away leaves the list's
-// pixels exactly as they were, as drawing an exclusive-or line twice would.
 void TfrmMain::ConnectReordering()
 {
-    FDropMarker = new QWidget(lsbTitle->viewport());
-    FDropMarker->setObjectName(QStringLiteral("DropMarker"));
-    FDropMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FDropMarker->setAutoFillBackground(true);
-    QPalette palette = FDropMarker->palette();
-    palette.setColor(QPalette::Window, Qt::yellow);
-    FDropMarker->setPalette(palette);
-    FDropMarker->hide();
-
     connect(lsbTitle, &TTitleListBox::StartDrag, this, Guarded([this] { lsbTitleStartDrag(); }));
     connect(lsbTitle, &TTitleListBox::DragOver, this, [this](int row) { RunGuarded([&] { lsbTitleDragOver(row); }); });
     connect(lsbTitle, &TTitleListBox::DragDrop, this, [this](int row) { RunGuarded([&] { lsbTitleDragDrop(row); }); });
@@ -38,7 +25,7 @@ void TfrmMain::ConnectReordering()
 void TfrmMain::lsbTitleStartDrag()
 {
     FPassingIndex = -1;
-    FDropMarker->hide();
+    lsbTitle->SetDropLine(QRect());
 }
 
 void TfrmMain::lsbTitleDragOver(int row)
@@ -90,23 +77,22 @@ void TfrmMain::lsbTitleEndDrag()
     if (FPassingIndex >= 0)
         DrawDropLine(FPassingIndex);
     FPassingIndex = -1;
-    FDropMarker->hide();
+    lsbTitle->SetDropLine(QRect());
 }
 
-// At the top edge of a row above the dragged one; at the bottom edge of the dragged row and of
-// the rows below it. Drawing at the row where the marker is shown takes it away.
+// A yellow bar over the list: at the top edge of a row above the dragged one; at the bottom edge
+// of the dragged row and of the rows below it. Drawing at the row where the marker is shown takes
+// it away, as drawing an exclusive-or line a second time would.
 void TfrmMain::DrawDropLine(int row)
 {
     if (row < 0)
         return;
-    if (FDropMarker->isVisible() && FDropMarker->property("row").toInt() == row) {
-        FDropMarker->hide();
+    if (FDropMarkerRow == row && !lsbTitle->DropLine().isEmpty()) {
+        lsbTitle->SetDropLine(QRect());
         return;
     }
     const QRect rect = lsbTitle->ItemRect(row);
     const int y = row < lsbTitle->ItemIndex() ? rect.top() : rect.bottom() - (DropLineWidth - 1);
-    FDropMarker->setProperty("row", row);
-    FDropMarker->setGeometry(0, y, lsbTitle->viewport()->width(), DropLineWidth);
-    FDropMarker->raise();
-    FDropMarker->show();
+    FDropMarkerRow = row;
+    lsbTitle->SetDropLine(QRect(0, y, lsbTitle->viewport()->width(), DropLineWidth));
 }

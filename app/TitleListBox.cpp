@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMimeData>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -264,4 +265,30 @@ void TTitleListBox::dropEvent(QDropEvent* event)
     FDropped = true;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void TTitleListBox::SetDropLine(const QRect& line)
+{
+    if (line == FDropLine)
+        return;
+    viewport()->update(FDropLine);
+    FDropLine = line;
+    viewport()->update(FDropLine);
+}
+
+void TTitleListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (FDropLine.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(FDropLine, Qt::yellow);
+}
+
+// The drop line scrolls with its row, as pixels drawn on the rows would.
+void TTitleListBox::scrollContentsBy(int dx, int dy)
+{
+    if (!FDropLine.isEmpty())
+        FDropLine.translate(dx, dy);
+    QListView::scrollContentsBy(dx, dy);
 }

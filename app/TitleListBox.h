@@ -71,6 +71,11 @@ public:
     // The format of the dragged data.
     static const QString RowMimeType;
 
+    // A bar drawn over the rows, in viewport coordinates; an empty rectangle for none. Taking it
+    // away leaves the rows' pixels exactly as they were.
+    void SetDropLine(const QRect& line);
+    QRect DropLine() const { return FDropLine; }
+
     // The row height in pixels at 96 dpi; larger fonts make rows taller.
     static constexpr int RowHeight = 15;
 
@@ -80,6 +85,8 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -108,4 +115,5 @@ private:
     bool FRowDragging = false;
     int FDropRow = -1;
     bool FDropped = false;
+    QRect FDropLine;
 };

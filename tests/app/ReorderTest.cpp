@@ -66,7 +66,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QWidget* Marker() const { return List()->viewport()->findChild<QWidget*>(QStringLiteral("DropMarker")); }
+    bool MarkerShown() const { return !List()->DropLine().isEmpty(); }
 
     std::string ListedTitles() const
     {
@@ -117,7 +117,7 @@ TEST_F(TReorderTest, DroppingRowFiveOnRowTwoRenumbersRowsTwoToFiveFromTheLowestS
     // No switch and no write-back: the edits stay pending in the editor.
     EXPECT_TRUE(Editor()->Modified());
     EXPECT_EQ(StoredContent(dragged->Id()), QStringLiteral("text 5"));
-    EXPECT_FALSE(Marker()->isVisible());
+    EXPECT_FALSE(MarkerShown());
 
     // A reload gives the same order.
     End();
@@ -148,7 +148,7 @@ TEST_F(TReorderTest, DropsOnTheDraggedRowOrBelowTheRowsMoveNothing)
         EXPECT_EQ(StoredOrder(), before);
         EXPECT_EQ(RecordOrder(), before);
         EXPECT_EQ(List()->ItemIndex(), 3);
-        EXPECT_FALSE(Marker()->isVisible());
+        EXPECT_FALSE(MarkerShown());
     }
 }
 
@@ -173,23 +173,23 @@ TEST_F(TReorderTest, TheMarkerFollowsTheCursorAndIsGoneAfterALeaveOrACancel)
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.Name);
         DragOver(RowCentre(step.Row));
-        ASSERT_TRUE(Marker()->isVisible());
+        ASSERT_TRUE(MarkerShown());
         const QRect row = List()->ItemRect(step.Row);
         const QRect expected = step.AtTop ? QRect(0, row.top(), List()->viewport()->width(), 2)
                                           : QRect(0, row.bottom() - 1, List()->viewport()->width(), 2);
-        EXPECT_EQ(Marker()->geometry(), expected);
+        EXPECT_EQ(List()->DropLine(), expected);
     }
     DragOver(BelowTheRows());
-    EXPECT_FALSE(Marker()->isVisible());
+    EXPECT_FALSE(MarkerShown());
     DragOver(RowCentre(2));
-    EXPECT_TRUE(Marker()->isVisible());
+    EXPECT_TRUE(MarkerShown());
     Leave();
-    EXPECT_FALSE(Marker()->isVisible());
+    EXPECT_FALSE(MarkerShown());
     Enter(RowCentre(2));
     DragOver(RowCentre(2));
     // A cancelled drag (Esc): no drop, only the end.
     List()->EndRowDrag();
-    EXPECT_FALSE(Marker()->isVisible());
+    EXPECT_FALSE(MarkerShown());
     EXPECT_EQ(ListedTitles(), "M0 M1 M2 M3 M4 M5 M6");
 }
 
@@ -203,7 +203,7 @@ TEST_F(TReorderTest, DragsFromElsewhereAreRefused)
     EXPECT_FALSE(enter.isAccepted());
     QDragMoveEvent move(RowCentre(1), Qt::MoveAction, &FData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(List()->viewport(), &move);
-    EXPECT_FALSE(Marker()->isVisible());
+    EXPECT_FALSE(MarkerShown());
     QDropEvent drop(QPointF(RowCentre(1)), Qt::MoveAction, &FData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(List()->viewport(), &drop);
     QCoreApplication::processEvents();
@@ -227,5 +227,5 @@ TEST_F(TReorderTest, AFailedReorderPutsRowsRecordsAndSortOrdersBack)
     EXPECT_EQ(ListedTitles(), "M0 M1 M2 M3 M4 M5 M6");
     EXPECT_EQ(List()->ItemIndex(), 5);
     EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("M5"));
-    EXPECT_FALSE(Marker()->isVisible());
+    EXPECT_FALSE(MarkerShown());
 }
