@@ -268,6 +268,23 @@ TEST_F(TMemoCommandsTest, DeleteSelectsTheFollowingRowOrTheNewLastRow)
     }
 }
 
+TEST_F(TMemoCommandsTest, AFailedDeleteKeepsTheMemoAndItsEdits)
+{
+    StartWithFour();
+    SelectRow(1);
+    TypeOver(QStringLiteral("edited B"));
+    Exec(MemoFile(), QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON contents BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Script.MessageAnswers.push_back(TModalResult::mrOk);
+    Run("actDelete");
+
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtError).size(), 1);
+    EXPECT_EQ(StoredTitles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+    EXPECT_EQ(List()->ItemIndex(), 1);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("edited B"));
+    EXPECT_TRUE(Editor()->Modified());
+    ExpectAgreement();
+}
+
 TEST_F(TMemoCommandsTest, DeletingTheOnlyMemoLeavesANewOneTitledWithTheTime)
 {
     Seed({{QStringLiteral("only"), QStringLiteral("text")}});
