@@ -22,12 +22,14 @@
 #include <stdexcept>
 
 class QAction;
+class QMimeData;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TImportProgress;
 class TMemoEditor;
 class TSynMarkdownLexer;
 class TTitleListBox;
@@ -72,11 +74,18 @@ public:
 
     // The installed font families that SelectIconFont looks at (tests put their own list here).
     static QStringList (*InstalledFontFamilies)();
+    // Reads an imported file into text (LoadTextFile; tests put their own here). It runs on a
+    // thread of its own and must touch no widget and no database.
+    static QString (*ImportFileLoader)(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Files dropped on the window (FMainImport.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Start and end sequences, the current memo and the write-back (FMain.cpp).
@@ -129,18 +138,23 @@ private:
     void actSelectAllExecute();
     void actExitExecute();
 
+    // Import of text files (FMainImport.cpp).
+    void actImportExecute();
+    void ImportFiles(const QStringList& files);
+    void InsertFileOnTop(const QString& fileName, bool stripExtension);
+    void AcceptDroppedFiles(bool accept);
+    bool TakesDrop(const QMimeData* data, const QPoint& at) const;
+
     // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
     void ApplyAppearance();
     void InitFind();
     void CreateReplaceDialogs();
-    void AcceptDroppedFiles(bool accept);
     void ChangeStyle();
     void actAddExecute();
     void actShowMemoInfoExecute();
     void actChangeTitleExecute();
     void actCopyMemoExecute();
     void actDeleteExecute();
-    void actImportExecute();
     void actFindExecute();
     void actFindNextExecute();
     void actFindPreviousExecute();
@@ -160,6 +174,8 @@ private:
     bool FEnded = false;
     // The stored outer size, until the window manager's frame is known and taken off it.
     QSize FRestoredOuterSize;
+    // The import running, if any (FMainImport.cpp); an import asked for meanwhile is refused.
+    TImportProgress* FImportProgress = nullptr;
 
     // Controls.
     QToolBar* tlbMain = nullptr;

@@ -19,7 +19,6 @@ void TfrmMain::ApplyAppearance()
 
 void TfrmMain::InitFind() {}
 void TfrmMain::CreateReplaceDialogs() {}
-void TfrmMain::AcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
 void TfrmMain::ChangeStyle() {}
 
 void TfrmMain::actAddExecute() {}
@@ -27,7 +26,6 @@ void TfrmMain::actShowMemoInfoExecute() {}
 void TfrmMain::actChangeTitleExecute() {}
 void TfrmMain::actCopyMemoExecute() {}
 void TfrmMain::actDeleteExecute() {}
-void TfrmMain::actImportExecute() {}
 void TfrmMain::actFindExecute() {}
 void TfrmMain::actFindNextExecute() {}
 void TfrmMain::actFindPreviousExecute() {}

@@ -26,6 +26,8 @@ public:
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
+    std::deque<QStringList> FileAnswers; // no files: the dialog is cancelled
+    QStringList FileFilters;             // the filter of each file dialog shown
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
@@ -59,10 +61,17 @@ public:
         FolderAnswers.pop_front();
         return true;
     }
-    bool OpenFiles(QWidget*, const QString& caption, const QString&, QStringList&) override
+    bool OpenFiles(QWidget*, const QString& caption, const QString& filter, QStringList& files) override
     {
-        ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
-        return false;
+        Asked.push_back({QStringLiteral("files"), caption});
+        FileFilters.append(filter);
+        if (FileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
+            return false;
+        }
+        files = FileAnswers.front();
+        FileAnswers.pop_front();
+        return !files.isEmpty();
     }
     bool ChooseFont(QWidget*, QFont&) override
     {
