@@ -130,10 +130,11 @@ void TfrmMain::AcceptDroppedFiles(bool accept)
 }
 
 // Files are taken anywhere in the window but on the editor, which refuses them itself; a drag the
-// editor refused reaches the window, and is refused here by its place.
+// editor refused reaches the window, and is refused here by its place. While an import runs, the
+// window takes no further files.
 bool TfrmMain::TakesDrop(const QMimeData* data, const QPoint& at) const
 {
-    return CarriesLocalFiles(data) && !edtMain->rect().contains(edtMain->mapFrom(this, at));
+    return !FImportProgress && CarriesLocalFiles(data) && !edtMain->rect().contains(edtMain->mapFrom(this, at));
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)

@@ -347,4 +347,34 @@ TEST_F(TImportTest, ACancelInTheProgressDialogKeepsWhatWasImportedAndTouchesNoth
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(window) && window->isVisible());
 }
 
+// Drags a file onto the title list while the file at Path is read, and notes whether the window took it.
+bool DragTakenDuringImport = true;
+QString DraggingLoader(const QString& path)
+{
+    QMetaObject::invokeMethod(qApp, [path] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<TfrmMain*>(window) ? window->findChild<TTitleListBox*>() : nullptr) {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(path)});
+                QDragEnterEvent enter(list->viewport()->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(list->viewport(), &enter);
+                DragTakenDuringImport = enter.isAccepted();
+            }
+    }, Qt::QueuedConnection);
+    return LoadTextFile(path);
+}
+
+TEST_F(TImportTest, NoFilesAreTakenWhileAnImportRuns)
+{
+    StartOnTwoMemos();
+    TfrmMain::ImportFileLoader = DraggingLoader;
+    ImportByDialog({WriteFile(QStringLiteral("slow.txt"), "s")});
+    EXPECT_FALSE(DragTakenDuringImport);
+    EXPECT_EQ(StoredMemoCount(), 3);
+
+    std::unique_ptr<QMimeData> data(LocalFiles({WriteFile(QStringLiteral("after.txt"), "a")}));
+    EXPECT_TRUE(Drop(List()->viewport(), *data));
+    EXPECT_EQ(StoredMemoCount(), 4);
+}
+
 } // namespace
