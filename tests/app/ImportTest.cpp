@@ -11,8 +11,11 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QToolBar>
 #include <QUrl>
+
+#include <atomic>
 
 namespace {
 
@@ -375,6 +378,26 @@ TEST_F(TImportTest, NoFilesAreTakenWhileAnImportRuns)
     std::unique_ptr<QMimeData> data(LocalFiles({WriteFile(QStringLiteral("after.txt"), "a")}));
     EXPECT_TRUE(Drop(List()->viewport(), *data));
     EXPECT_EQ(StoredMemoCount(), 4);
+}
+
+// Waits, while the file is read, for the window's thread to run an event; notes whether it did.
+std::atomic<bool> EventRunDuringRead = false;
+QString WaitingLoader(const QString& path)
+{
+    EventRunDuringRead = false;
+    QMetaObject::invokeMethod(qApp, [] { EventRunDuringRead = true; }, Qt::QueuedConnection);
+    for (int i = 0; i < 500 && !EventRunDuringRead; ++i)
+        QThread::msleep(10);
+    return LoadTextFile(path);
+}
+
+TEST_F(TImportTest, TheWindowGoesOnWhileAFileIsRead)
+{
+    StartOnTwoMemos();
+    TfrmMain::ImportFileLoader = WaitingLoader;
+    ImportByDialog({WriteFile(QStringLiteral("slow.txt"), "s")});
+    EXPECT_TRUE(EventRunDuringRead);
+    EXPECT_EQ(StoredAt(0), QStringLiteral("s\r\n"));
 }
 
 } // namespace
