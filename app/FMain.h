@@ -22,9 +22,9 @@
 #include <stdexcept>
 
 class QAction;
-class QMimeData;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class QTimer;
 class QToolBar;

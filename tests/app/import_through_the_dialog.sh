@@ -23,10 +23,15 @@ if [ "${2:-}" = --inside-display ]; then
   sleep 0.5
   xdotool type --delay 20 "$files"
   xdotool key Return
-  sleep 0.5
+  sleep 1
   xdotool type --delay 20 '"shift_jis.txt" "utf-16.txt"'
   xdotool key Return
-  sleep 1
+  # Each memo is stored as it is imported: wait for both (the first start made one memo).
+  memo=$XDG_CONFIG_HOME/JQW/Velumora/memo.db
+  for _ in $(seq 100); do
+    [ "$(sqlite3 "$memo" 'SELECT COUNT(*) FROM documents' 2>/dev/null)" = 3 ] && break
+    sleep 0.2
+  done
   kill -TERM "$pid"
   wait "$pid" || true
   exit 0
