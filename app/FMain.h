@@ -24,11 +24,13 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPoint;
 class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TImportProgress;
 class TMemoEditor;
 class TSynMarkdownLexer;
 class TTitleListBox;
@@ -74,11 +76,18 @@ public:
 
     // The installed font families that SelectIconFont looks at (tests put their own list here).
     static QStringList (*InstalledFontFamilies)();
+    // Reads an imported file into text (LoadTextFile; tests put their own here). It runs on a
+    // thread of its own and must touch no widget and no database.
+    static QString (*ImportFileLoader)(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Files dropped on the window (FMainImport.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Start and end sequences, the current memo and the write-back (FMain.cpp).
@@ -153,14 +162,18 @@ private:
     void lsbTitleEndDrag();
     // Draws the drop marker at Row, or takes it away when it is drawn there; -1 does nothing.
     void DrawDropLine(int row);
+    // Import of text files (FMainImport.cpp).
+    void actImportExecute();
+    void ImportFiles(const QStringList& files);
+    void InsertFileOnTop(const QString& fileName, bool stripExtension);
+    void AcceptDroppedFiles(bool accept);
+    bool TakesDrop(const QMimeData* data, const QPoint& at) const;
 
     // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
     void ApplyAppearance();
     void InitFind();
     void CreateReplaceDialogs();
-    void AcceptDroppedFiles(bool accept);
     void ChangeStyle();
-    void actImportExecute();
     void actFindExecute();
     void actFindNextExecute();
     void actFindPreviousExecute();
@@ -183,6 +196,8 @@ private:
     // The list row at which the drop marker is drawn, -1 when none is shown (FMainReorder.cpp).
     int FPassingIndex = -1;
     int FDropMarkerRow = -1; // the row of the marker drawn in the list, while one is drawn
+    // The import running, if any (FMainImport.cpp); an import asked for meanwhile is refused.
+    TImportProgress* FImportProgress = nullptr;
 
     // Controls.
     QToolBar* tlbMain = nullptr;

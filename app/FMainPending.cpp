@@ -19,10 +19,8 @@ void TfrmMain::ApplyAppearance()
 
 void TfrmMain::InitFind() {}
 void TfrmMain::CreateReplaceDialogs() {}
-void TfrmMain::AcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
 void TfrmMain::ChangeStyle() {}
 
-void TfrmMain::actImportExecute() {}
 void TfrmMain::actFindExecute() {}
 void TfrmMain::actFindNextExecute() {}
 void TfrmMain::actFindPreviousExecute() {}

@@ -34,6 +34,8 @@ public:
     // Each form shown modally is shown (not modally), handed to the next script and then closed
     // with the script's answer.
     std::deque<std::function<TModalResult(QDialog&)>> ModalScripts;
+    std::deque<QStringList> FileAnswers; // no files: the dialog is cancelled
+    QStringList FileFilters;             // the filter of each file dialog shown
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
@@ -89,10 +91,17 @@ public:
         FolderAnswers.pop_front();
         return true;
     }
-    bool OpenFiles(QWidget*, const QString& caption, const QString&, QStringList&) override
+    bool OpenFiles(QWidget*, const QString& caption, const QString& filter, QStringList& files) override
     {
-        ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
-        return false;
+        Asked.push_back({QStringLiteral("files"), caption});
+        FileFilters.append(filter);
+        if (FileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
+            return false;
+        }
+        files = FileAnswers.front();
+        FileAnswers.pop_front();
+        return !files.isEmpty();
     }
     bool ChooseFont(QWidget*, QFont&) override
     {
