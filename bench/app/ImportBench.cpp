@@ -41,6 +41,7 @@ public:
     }
     bool ChooseFont(QWidget*, QFont&) override { return false; }
     bool ChooseColor(QWidget*, QColor&) override { return false; }
+    TModalResult ShowModal(QDialog&) override { return TModalResult::mrCancel; }
 };
 
 } // namespace
