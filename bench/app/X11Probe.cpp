@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -226,6 +227,10 @@ int Start(char** argv)
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The program outlives the probe: it must not hold the probe's output open.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
         setsid();
         execvp(argv[0], argv);
         std::perror(argv[0]);
@@ -322,7 +327,7 @@ int Type(pid_t pid, Window window, const std::string& text)
             display.Ink(window, &after);
             if (ChangedPixels(before, after) > CaretPixels || Seconds(sent, Clock::now()) > 5)
                 break;
-            Sleep(1);
+            Sleep(3);
         }
         latencies.push_back(Seconds(sent, Clock::now()));
         Sleep(20);
