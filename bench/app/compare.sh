@@ -63,7 +63,9 @@ SQL
         there=$("$probe" idle "$pid")
         click_row "$window" 0
         back=$("$probe" idle "$pid")
-        xdotool key --window "$window" ctrl+Home
+        # The list has the focus after the clicks: a click in the text gives it to the editor.
+        xdotool mousemove --window "$window" 500 300 click 1
+        xdotool key ctrl+Home
         "$probe" idle "$pid" > /dev/null
         typing=$("$probe" type "$pid" "$window" "$typed")
         line+=" switch_to=$(value idle "$there") switch_back=$(value idle "$back")"
@@ -92,6 +94,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/highlight/markdown-sample" "$bytes" "$work/memo.md" 1
 "$build/bench/highlight/markdown-sample" "$bytes" "$work/memo2.md" 2
 "$root/tests/app/x11_session.sh" "$0" --inside "$build" "$runs" "$work"
+[ -n "${RESULTS:-}" ] && cp "$work/results.txt" "$RESULTS"
 
 # Medians per program, and the program's figures as ratios to the faster peer (below 1 is better).
 awk '
@@ -111,7 +114,7 @@ awk '
       key = shared[k]
       v = median(values["velumora", key]); f = median(values["featherpad", key]); j = median(values["juffed", key])
       best = (f < j) ? f : j
-      printf "%-14s %10.3f %10.3f %10.3f   %.2f\n", key, v, f, j, best > 0 ? v / best : 0
+      printf "%-14s %10.3f %10.3f %10.3f   %.2f\n", key, v, f, j, (best > 0 ? v / best : 0)
     }
     m = split("switch_to switch_back max_key_ms median_key_ms typed_to_idle peak_mib_end", own, " ")
     for (k = 1; k <= m; k++)
