@@ -66,6 +66,7 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 
     setWrapMode(WrapWord);
+    UseLargeTextSettings();
     setIndentationsUseTabs(false);
     setTabWidth(4);
     setTabIndents(true);
@@ -96,6 +97,21 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     setAcceptDrops(true);
+}
+
+// What keeps a memo of many megabytes quick to show, switch and type in.
+void TMemoEditor::UseLargeTextSettings()
+{
+    // QScintilla turns annotations on, and with word wrap on every inserted line is then laid out
+    // one by one just to be measured. The memo editor shows no annotations.
+    setAnnotationDisplay(AnnotationHidden);
+    // Word wrap sets a layout cache of one slot per line of the text: every styling call and every
+    // edit then visits all of them, and the layouts of a 10 MB memo take over 100 MB. Keep the
+    // layouts of the lines on screen only.
+    SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    // Only changes of the text concern the window and the highlighter; style and line-state
+    // changes, sent by the thousand while a memo is coloured, are not reported.
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
 }
 
 // The editor holds UTF-8. Text goes in and comes out by length, never as a C string, so a U+0000

@@ -60,6 +60,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void UseLargeTextSettings();
     void UpdateLineNumberWidth();
     void HighlightBraces();
     bool CompletePair(QChar typed);

@@ -215,31 +215,47 @@ void TSynMarkdownLexer::HandleModified(int position, int modificationType, const
 TRangeInfo TSynMarkdownLexer::StyleLine(long line, TRangeInfo before)
 {
     QsciScintilla* sci = editor();
-    const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
     const long start = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
     const long end = sci->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
-    const long next = line + 1 < lineCount ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
-                                           : sci->SendScintilla(Sci::SCI_GETLENGTH);
-    FBytes.assign(std::size_t(end - start) + 1, '\0');
-    sci->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, FBytes.data());
-    FBytes.resize(std::size_t(end - start));
-    if (sci->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8)
-        DecodeUtf8(FBytes, FUnits, FByteOf);
+    const long next = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1);
+    // The editor's own bytes, read in place: nothing is copied or allocated per line.
+    const auto* bytes = reinterpret_cast<const char*>(
+        sci->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const std::string_view text(bytes ? bytes : "", bytes ? std::size_t(end - start) : 0);
+    if (FUtf8)
+        DecodeUtf8(text, FUnits, FByteOf);
     else
-        DecodeBytes(FBytes, FUnits, FByteOf);
+        DecodeBytes(text, FUnits, FByteOf);
 
     const TRangeInfo after = TokenizeLine(FSyn, FUnits, before, FTokens);
     ++FTokenizedLines;
 
-    // The line break keeps style 0.
-    FStyles.assign(std::size_t(next - start), char(StyleOf(TtkTokenKind::tkUnknown)));
+    // The line's styles go to the end of the pending run; the line break keeps style 0.
+    const std::size_t base = FStyles.size();
+    FStyles.resize(base + std::size_t(next - start), char(StyleOf(TtkTokenKind::tkUnknown)));
+    char* const styles = FStyles.data() + base;
     for (const TToken& token : FTokens) {
-        const auto from = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start]);
-        const auto to = FStyles.begin() + std::ptrdiff_t(FByteOf[token.Start + token.Length]);
-        std::fill(from, to, char(StyleOf(token.Kind)));
+        if (token.Kind == TtkTokenKind::tkUnknown)
+            continue;
+        std::fill(styles + FByteOf[token.Start], styles + FByteOf[token.Start + token.Length],
+                  char(StyleOf(token.Kind)));
     }
-    sci->SendScintilla(Sci::SCI_SETSTYLINGEX, std::uintptr_t(FStyles.size()), FStyles.data());
     return after;
+}
+
+// Hands the pending run of styles to the editor in one call: each styling call makes Scintilla
+// revisit every line layout it keeps, so the calls are as few as the requests.
+void TSynMarkdownLexer::FlushStyles()
+{
+    if (!FStyles.empty())
+        editor()->SendScintilla(Sci::SCI_SETSTYLINGEX, std::uintptr_t(FStyles.size()), FStyles.data());
+    FStyles.clear();
+}
+
+void TSynMarkdownLexer::StartStyling(long position)
+{
+    FlushStyles();
+    editor()->SendScintilla(Sci::SCI_STARTSTYLING, position);
 }
 
 void TSynMarkdownLexer::styleText(int start, int end)
@@ -247,13 +263,15 @@ void TSynMarkdownLexer::styleText(int start, int end)
     QsciScintilla* sci = editor();
     if (!sci)
         return;
+    ++FStylingRequests;
+    FUtf8 = sci->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8;
     const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
     long line = sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
     // Up to the line that holds End: at the end of the text that is the last line, even empty,
     // so that every line has its state.
     const long last = std::min(lineCount - 1, sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(start, end))));
     TRangeInfo state = line > 0 ? RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) : TRangeInfo{};
-    sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+    StartStyling(sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
     for (;;) {
         const TRangeInfo after = StyleLine(line, state);
         const long kept = sci->SendScintilla(Sci::SCI_GETLINESTATE, line);
@@ -267,19 +285,19 @@ void TSynMarkdownLexer::styleText(int start, int end)
             FDirtyEnd = 0;
             line = FStyledEnd;
             if (line > last || line >= lineCount) {
-                sci->SendScintilla(Sci::SCI_STARTSTYLING, line < lineCount
-                                                                 ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line)
-                                                                 : sci->SendScintilla(Sci::SCI_GETLENGTH));
+                StartStyling(line < lineCount ? sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line)
+                                              : sci->SendScintilla(Sci::SCI_GETLENGTH));
                 return;
             }
             state = RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1));
-            sci->SendScintilla(Sci::SCI_STARTSTYLING, sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+            StartStyling(sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
             continue;
         }
         if (line >= last)
             break;
         ++line;
     }
+    FlushStyles();
     // Stopped where the editor asked. The lines below were tokenized from a state that may differ
     // from the new one, or edited since: from here on nothing counts as coloured.
     FStyledEnd = line + 1;

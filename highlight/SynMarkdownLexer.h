@@ -81,16 +81,22 @@ public:
     void SetEditorFont(const QFont& font);
     QFont EditorFont() const { return FFont; }
 
-    // How many lines have been tokenized since the lexer was made (for tests).
+    // How many lines have been tokenized, and how many styling requests of the editor served,
+    // since the lexer was made (for tests).
     std::size_t TokenizedLineCount() const noexcept { return FTokenizedLines; }
+    std::size_t StylingRequestCount() const noexcept { return FStylingRequests; }
 
 private slots:
     void HandleModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
                         int foldNow, int foldPrev, int token, int annotationLinesAdded);
 
 private:
-    // Tokenizes line Line from the state Before and styles it; returns the state after it.
+    // Tokenizes line Line from the state Before and appends its styles to the pending run;
+    // returns the state after it.
     TRangeInfo StyleLine(long line, TRangeInfo before);
+    void FlushStyles();
+    // Sends the pending run, then starts a new one at Position (bytes).
+    void StartStyling(long position);
     QFont StyledFont(int style) const;
     const TSynHighlighterAttributes* Attribute(int style) const;
 
@@ -99,6 +105,8 @@ private:
     QColor FPaperColor{Qt::white};
     QFont FFont;
     std::size_t FTokenizedLines = 0;
+    std::size_t FStylingRequests = 0;
+    bool FUtf8 = true;
 
     // Lines [0, FStyledEnd) have been tokenized, each from the state then kept for the line before
     // it; lines [FDirtyEnd, FStyledEnd) have not been edited since. Lines before FDirtyEnd may have
@@ -107,8 +115,7 @@ private:
     long FStyledEnd = 0;
     long FDirtyEnd = 0;
 
-    // Buffers reused from line to line.
-    std::string FBytes;
+    // Buffers reused from line to line; FStyles holds the styles of one request not yet sent.
     std::u16string FUnits;
     std::vector<std::size_t> FByteOf; // byte offset in the line of each UTF-16 unit, and of the end
     std::vector<TToken> FTokens;

@@ -270,6 +270,26 @@ TEST_F(MarkdownLexerTest, RandomEditsKeepStylesAndStatesExact)
     }
 }
 
+// Scintilla revisits every line layout it keeps on each styling call that changes a style: a call
+// per line made colouring a big memo cost time growing with the square of its lines.
+TEST_F(MarkdownLexerTest, OneStylingCallColoursAllLinesOfARequest)
+{
+    int styleChanges = 0;
+    QObject::connect(&FEditor, &QsciScintillaBase::SCN_MODIFIED,
+                     [&styleChanges](int, int type, const char*, int, int, int, int, int, int, int) {
+                         styleChanges += (type & Sci::SC_MOD_CHANGESTYLE) != 0;
+                     });
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += (i % 3 == 0) ? QString("# heading %1\n").arg(i) : QString("line %1 **b** `c`\n").arg(i);
+    FEditor.setText(text);
+    const std::size_t requests = FLexer->StylingRequestCount();
+    EnsureStyledToEnd();
+    EXPECT_EQ(FLexer->StylingRequestCount() - requests, 1u);
+    EXPECT_EQ(styleChanges, 1);
+    EXPECT_EQ(Styles(), ExpectedStyles());
+}
+
 TEST_F(MarkdownLexerTest, BracketMatchingKnowsAngleBrackets)
 {
     FEditor.setText("x <a (b)> [c] {d}");

@@ -3,7 +3,7 @@
 # Builds the import benchmark (Release) and sets its figures beside the sqlite3 tool storing the
 # same texts with the same statements, as ratios ours/tool (below 1: we are faster).
 #
-# Usage: bench/app/compare.sh [BUILD_DIR]      (default: build/rel at the top of the tree)
+# Usage: bench/app/import_compare.sh [BUILD_DIR]      (default: build/rel at the top of the tree)
 #
 # 1. 1,000 files of 10 KB of Shift_JIS text (Japanese with ASCII), imported in one go.
 # 2. One file of 100 MB of the same text.
