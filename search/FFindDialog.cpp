@@ -36,6 +36,8 @@ TfrmFindDialog::TfrmFindDialog(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmFindDialog"));
     setWindowTitle(QStringLiteral("検索"));
     setFont(SearchDialogs::DialogFont());
+    // A dialog border: a caption with the close button only.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(496, 121);
     setModal(false);
 

@@ -13,6 +13,8 @@ TfrmReplaceConfirmDialog::TfrmReplaceConfirmDialog(QWidget* owner) : QDialog(own
     setObjectName(QStringLiteral("frmReplaceConfirmDialog"));
     setWindowTitle(QStringLiteral("置換"));
     setFont(SearchDialogs::DialogFont());
+    // A dialog border: a caption with the close button only.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(364, 109);
     setModal(true);
 

@@ -13,6 +13,8 @@ TfrmReplaceDialog::TfrmReplaceDialog(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmReplaceDialog"));
     setWindowTitle(QStringLiteral("置換"));
     setFont(SearchDialogs::DialogFont());
+    // A dialog border: a caption with the close button only.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(496, 161);
     setModal(false);
 
