@@ -96,6 +96,10 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     setAcceptDrops(true);
+
+    // Marks change no text: nothing listens for their changes, and a Find adds thousands.
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL & ~SC_MOD_CHANGEINDICATOR));
+    connect(this, &QsciScintilla::textChanged, this, [this] { FMarkLine = -1; });
 }
 
 // The editor holds UTF-8. Text goes in and comes out by length, never as a C string, so a U+0000

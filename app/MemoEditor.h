@@ -150,12 +150,16 @@ private:
     // -1 when none. Setting SelStart forgets it, so a wrap-around finds it again.
     long FLastEmptyMatch = -1;
     std::map<QUuid, int> FIndicatorNumbers;
-    // Where AddIndicator left off: line, UTF-16 column and byte position, so marks added in order
-    // along a line cost their distance only.
-    mutable long FMarkLine = -1;
-    mutable long FMarkColumn = 0;
-    mutable long FMarkPosition = 0;
+    // Where AddIndicator left off: line (its start and length in bytes), UTF-16 column and byte
+    // position in it, so marks added in order along a line cost their distance only. Any change
+    // of the text or of the marks forgets it.
+    long FMarkLine = -1;
+    long FMarkLineStart = 0;
+    long FMarkLineLength = 0;
+    long FMarkColumn = 0;
+    long FMarkPosition = 0;
     int FMarkValue = 1;
+    int FMarkIndicator = -1;
 
     bool FShowLineNumbers = false;
     QString FBrackets = QStringLiteral("<>()[]{}");

@@ -61,20 +61,29 @@ int TMemoEditor::LineCount() const { return int(SendScintilla(SCI_GETLINECOUNT))
 
 void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const
 {
-    const long count = SendScintilla(SCI_GETLINECOUNT);
+    // One decoding of the whole text, cut at the line ends Scintilla knows: CR LF, CR and LF.
+    const long length = SendScintilla(SCI_GETLENGTH);
     const auto* all = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    QString text;
-    for (long line = 0; line < count; ++line) {
-        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
-        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
-        text = QString::fromUtf8(all + start, qsizetype(end - start));
-        visit(int(line), std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+    const QString text = QString::fromUtf8(all, qsizetype(length));
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    std::size_t start = 0;
+    int index = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        visit(index++, units.substr(start, i - start));
+        if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
+    visit(index, units.substr(start));
 }
 
 void TMemoEditor::ForgetReplacedText()
 {
     FReplacedSinceForget = 0;
+    FMarkIndicator = -1;
     SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
 }
@@ -97,6 +106,7 @@ bool TMemoEditor::IsReplacedText(long start, long end) const
 
 int TMemoEditor::SearchReplace(const QString& search, const QString& replacement, TSynSearchOptions options)
 {
+    FMarkLine = -1;
     if (!FSearchEngine)
         return 0;
     TSynEditSearchCustom& engine = *FSearchEngine;
@@ -198,6 +208,7 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
             SendScintilla(SCI_SETTARGETRANGE, start, end);
             SendScintilla(SCI_REPLACETARGET, long(with.size()), with.constData());
             SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
+            FMarkIndicator = -1;
             SendScintilla(SCI_SETINDICATORVALUE, 1L);
             SendScintilla(SCI_INDICATORFILLRANGE, start, long(with.size()));
             SendScintilla(SCI_SETEMPTYSELECTION, start + long(with.size()));
@@ -248,26 +259,32 @@ void TMemoEditor::AddIndicator(int line, const TSynIndicator& indicator, bool re
     if (number < 0 || indicator.CharEnd <= indicator.CharStart)
         return;
     const long lineIndex = line - 1;
-    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, lineIndex);
-    const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, lineIndex);
-    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, lineStart, lineEnd - lineStart));
-    const long length = lineEnd - lineStart;
+    if (FMarkLine != lineIndex) {
+        FMarkLine = lineIndex;
+        FMarkLineStart = SendScintilla(SCI_POSITIONFROMLINE, lineIndex);
+        FMarkLineLength = SendScintilla(SCI_GETLINEENDPOSITION, lineIndex) - FMarkLineStart;
+        FMarkColumn = 0;
+        FMarkPosition = 0;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, FMarkLineStart, FMarkLineLength));
     long fromByte = 0;
     long fromUnit = 0;
-    if (FMarkLine == lineIndex && FMarkColumn <= indicator.CharStart - 1) {
+    if (FMarkColumn <= indicator.CharStart - 1) {
         fromByte = FMarkPosition;
         fromUnit = FMarkColumn;
     }
-    const long first = ByteOfUnit(bytes, length, fromByte, fromUnit, indicator.CharStart - 1);
-    const long last = ByteOfUnit(bytes, length, first, indicator.CharStart - 1, indicator.CharEnd - 1);
-    FMarkLine = lineIndex;
+    const long first = ByteOfUnit(bytes, FMarkLineLength, fromByte, fromUnit, indicator.CharStart - 1);
+    const long last = ByteOfUnit(bytes, FMarkLineLength, first, indicator.CharStart - 1, indicator.CharEnd - 1);
     FMarkColumn = indicator.CharEnd - 1;
     FMarkPosition = last;
     // Alternate values keep adjacent marks apart, each drawn as a box of its own.
     FMarkValue = FMarkValue == 1 ? 2 : 1;
-    SendScintilla(SCI_SETINDICATORCURRENT, long(number));
+    if (FMarkIndicator != number) {
+        FMarkIndicator = number;
+        SendScintilla(SCI_SETINDICATORCURRENT, long(number));
+    }
     SendScintilla(SCI_SETINDICATORVALUE, long(FMarkValue));
-    SendScintilla(SCI_INDICATORFILLRANGE, lineStart + first, last - first);
+    SendScintilla(SCI_INDICATORFILLRANGE, FMarkLineStart + first, last - first);
 }
 
 void TMemoEditor::ClearIndicators(const QUuid& id, bool repaint, int line)
@@ -276,6 +293,7 @@ void TMemoEditor::ClearIndicators(const QUuid& id, bool repaint, int line)
     const int number = IndicatorNumber(id);
     if (number < 0)
         return;
+    FMarkIndicator = -1;
     SendScintilla(SCI_SETINDICATORCURRENT, long(number));
     if (line < 0) {
         SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));

@@ -11,6 +11,9 @@ void LowerCaseInto(std::u16string_view text, std::u16string& out)
         const char16_t c = text[i];
         if (c < 0x80) {
             out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+        } else if ((c >= 0x3000 && c < 0xA640) || (c >= 0xAC00 && c < 0xD800)) {
+            // Kana, CJK ideographs, Hangul and their punctuation have no case.
+            out[i] = c;
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1])) {
             const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, text[i + 1]));
             if (QChar::requiresSurrogates(lower)) {

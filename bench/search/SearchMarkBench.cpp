@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Marking every match in a generated memo of mixed Japanese and ASCII, in the real editor: the
-// engine over each line and the marks added as a Find adds them, then the search from the caret.
+// engine over each line and the marks added as a Find adds them, then a search through every line
+// that finds nothing (the worst case of the search a Find makes after marking).
 // Prints the median of several runs for each pattern.
 //
 // usage: search-mark-bench [BYTES] [RUNS]   (run with QT_QPA_PLATFORM=offscreen)
@@ -77,22 +78,22 @@ int main(int argc, char** argv)
         std::vector<double> find;
         int marks = 0;
         for (int run = 0; run < runs; ++run) {
+            c.Engine->SetPattern(c.Pattern);
             QElapsedTimer timer;
             timer.start();
             marks = MarkAll(editor, *c.Engine, id);
             mark.push_back(double(timer.nsecsElapsed()) / 1e6);
-            // The search of a Find that goes through the whole text: Shift+F3 from the end to
-            // the last match, then for a text absent from the memo (every line once).
+            // The search of a Find that finds nothing: every line once, from the caret at the
+            // start (no selection, no scrolling).
             editor.SetSearchEngine(c.Engine);
-            editor.SetSelStart(1 << 30);
-            timer.restart();
-            editor.SearchReplace(QString::fromUtf16(c.Pattern), QString(), TSynSearchOptions{ssoBackwards});
             editor.SetSelStart(0);
-            editor.SearchReplace(QStringLiteral("zq#absent#qz"), QString(), TSynSearchOptions{});
+            timer.restart();
+            editor.SearchReplace(QString::fromUtf16(c.Pattern) + QStringLiteral("#absent#"), QString(),
+                                 TSynSearchOptions{});
             find.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents();
         }
-        std::printf("%-18s %7d marks  mark all %8.1f ms  search over all lines %7.1f ms\n", c.Name, marks, Median(mark),
+        std::printf("%-18s %7d marks  mark all %8.1f ms  search finding nothing %7.1f ms\n", c.Name, marks, Median(mark),
                     Median(find));
     }
     return 0;
