@@ -3,6 +3,8 @@
 // over QScintilla. Lines are Scintilla's; columns are 1-based UTF-16 units within a line.
 #include "app/MemoEditor.h"
 
+#include "search/Utf8Line.h"
+
 #include <QString>
 
 #include <string>
@@ -121,20 +123,27 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
     const long caretLine = SendScintilla(SCI_LINEFROMPOSITION, caret);
     const int caretColumn = int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, caretLine), caret)) + 1;
 
-    std::string bytes;   // the line as it was before any replacement in it
-    QString text;
+    // The line as it was before any replacement in it: its bytes (a pointer into the editor when
+    // searching, a copy when replacing) and its UTF-16 units.
+    std::string copy;
+    const char* bytes = nullptr;
+    long byteCount = 0;
+    std::vector<char16_t> units;
     const auto readLine = [&](long line, long& start) {
         start = SendScintilla(SCI_POSITIONFROMLINE, line);
-        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
-        const auto* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
-        bytes.assign(p, std::size_t(end - start));
-        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+        byteCount = SendScintilla(SCI_GETLINEENDPOSITION, line) - start;
+        bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, byteCount));
+        if (replace) {
+            copy.assign(bytes, std::size_t(byteCount));
+            bytes = copy.data();
+        }
+        const std::size_t n = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes), std::size_t(byteCount), units);
+        return std::u16string_view(units.data(), n);
     };
     // Byte offsets of match I within the line just read.
     const auto bytesOf = [&](int i) {
-        const long first = ByteOfUnit(bytes.data(), long(bytes.size()), 0, 0, engine.Results(i) - 1);
-        const long last = ByteOfUnit(bytes.data(), long(bytes.size()), first, engine.Results(i) - 1,
+        const long first = ByteOfUnit(bytes, byteCount, 0, 0, engine.Results(i) - 1);
+        const long last = ByteOfUnit(bytes, byteCount, first, engine.Results(i) - 1,
                                      engine.Results(i) - 1 + engine.Lengths(i));
         return std::pair{first, last};
     };
@@ -175,7 +184,7 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
     while (line < SendScintilla(SCI_GETLINECOUNT)) {
         long lineStart = 0;
         const std::u16string_view lineText = readLine(line, lineStart);
-        const long lineBytes = long(bytes.size());
+        const long lineBytes = byteCount;
         const int n = engine.FindAll(lineText, startColumn, 0);
         // Which matches lie in text this run inserted, judged before the line changes (an empty
         // match beside a replacement made now in this line is one of the line's own).

@@ -3,18 +3,33 @@
 
 #include <QChar>
 
+#include <algorithm>
+
+namespace {
+
+// The lower case of one unit outside a surrogate pair, as LowerCaseInto gives it.
+inline char16_t LowerUnit(char16_t c) noexcept
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+    // Kana, CJK ideographs, Hangul and their punctuation have no case.
+    if ((c >= 0x3000 && c < 0xA640) || (c >= 0xAC00 && c < 0xD800))
+        return c;
+    const char32_t lower = QChar::toLower(char32_t(c));
+    return lower <= 0xFFFF ? char16_t(lower) : c;
+}
+
+inline bool IsSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
+
+} // namespace
+
 void LowerCaseInto(std::u16string_view text, std::u16string& out)
 {
     out.resize(text.size());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
-        if (c < 0x80) {
-            out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
-        } else if ((c >= 0x3000 && c < 0xA640) || (c >= 0xAC00 && c < 0xD800)) {
-            // Kana, CJK ideographs, Hangul and their punctuation have no case.
-            out[i] = c;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1])) {
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1])) {
             const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, text[i + 1]));
             if (QChar::requiresSurrogates(lower)) {
                 out[i] = QChar::highSurrogate(lower);
@@ -25,8 +40,7 @@ void LowerCaseInto(std::u16string_view text, std::u16string& out)
             }
             ++i;
         } else {
-            const char32_t lower = QChar::toLower(char32_t(c));
-            out[i] = lower <= 0xFFFF ? char16_t(lower) : c;
+            out[i] = IsSurrogate(c) ? c : LowerUnit(c);
         }
     }
 }
@@ -52,27 +66,78 @@ void TSynEditSearch::FindAllInLine(std::u16string_view line)
             LowerCaseInto(Pattern(), FFolded);
         FFoldedReady = true;
     }
-    std::u16string_view subject = line;
-    if (!matchCase) {
-        LowerCaseInto(line, FLine);
-        subject = FLine;
-    }
     const std::u16string_view pattern = FFolded;
     const bool wholeWord = Options().Contains(ssoWholeWord);
-    std::size_t from = 0;
-    while (from + pattern.size() <= subject.size()) {
-        const std::size_t at = subject.find(pattern, from);
-        if (at == std::u16string_view::npos)
-            break;
+    const auto accept = [&](std::size_t at) {
         const std::size_t end = at + pattern.size();
-        if (wholeWord && !((at == 0 || IsWordSeparator(line[at - 1])) &&
-                           (end == line.size() || IsWordSeparator(line[end])))) {
-            from = at + 1;
-            continue;
-        }
+        return !wholeWord ||
+               ((at == 0 || IsWordSeparator(line[at - 1])) && (end == line.size() || IsWordSeparator(line[end])));
+    };
+    const auto add = [this, &pattern](std::size_t at) {
         FResults.push_back(int(at));
         FLengths.push_back(int(pattern.size()));
-        from = end;
+    };
+
+    if (matchCase || IsSurrogate(pattern[0])) {
+        // Compared as it is, or (a pattern starting with a surrogate pair) against the whole line
+        // in lower case.
+        std::u16string_view subject = line;
+        if (!matchCase) {
+            LowerCaseInto(line, FLine);
+            subject = FLine;
+        }
+        std::size_t from = 0;
+        while (from + pattern.size() <= subject.size()) {
+            const std::size_t at = subject.find(pattern, from);
+            if (at == std::u16string_view::npos)
+                break;
+            if (!accept(at)) {
+                from = at + 1;
+                continue;
+            }
+            add(at);
+            from = at + pattern.size();
+        }
+        return;
+    }
+
+    // Caseless: the line is folded only where its first unit folds to the pattern's first unit,
+    // so the result is that of comparing the whole line in lower case.
+    const char16_t first = pattern[0];
+    const char16_t firstUpper = (first >= u'a' && first <= u'z') ? char16_t(first - 0x20) : first;
+    const std::size_t m = pattern.size();
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i + m <= n) {
+        const char16_t c = line[i];
+        if (c != first && c != firstUpper && (c < 0x80 || IsSurrogate(c) || LowerUnit(c) != first)) {
+            ++i;
+            continue;
+        }
+        bool equal = true;
+        bool pairs = false;
+        for (std::size_t k = 1; k < m; ++k) {
+            const char16_t u = line[i + k];
+            if (IsSurrogate(u)) {
+                pairs = true;
+                break;
+            }
+            if (LowerUnit(u) != pattern[k]) {
+                equal = false;
+                break;
+            }
+        }
+        if (pairs) {
+            // Surrogate pairs fold as whole characters: fold the window and one unit more.
+            LowerCaseInto(line.substr(i, std::min(m + 1, n - i)), FLine);
+            equal = std::u16string_view(FLine).substr(0, m) == pattern;
+        }
+        if (equal && accept(i)) {
+            add(i);
+            i += m;
+        } else {
+            ++i;
+        }
     }
 }
 

@@ -18,11 +18,13 @@
 #include "Tool.h"
 
 #include "search/SynEditRegexSearch.h"
+#include "search/Utf8Line.h"
 #include "search/SynEditSearch.h"
 
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +115,61 @@ template <typename F> void ForEachLine(std::u16string_view text, F&& visit)
     }
 }
 
+// Reads a file in pieces and calls Visit(line, number) for each line, decoded, as ForEachLine
+// cuts a whole text; the file is never held whole. Returns false on a read error.
+template <typename F> bool ForEachFileLine(const char* path, F&& visit)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    constexpr std::size_t Piece = 1 << 20;
+    std::vector<unsigned char> buffer;
+    std::vector<char16_t> units;
+    std::size_t kept = 0; // bytes of an unfinished line at the start of buffer
+    std::size_t number = 1;
+    bool first = true;
+    bool ok = true;
+    for (;;) {
+        buffer.resize(kept + Piece);
+        const std::size_t got = std::fread(buffer.data() + kept, 1, Piece, file);
+        if (got == 0 && std::ferror(file)) {
+            std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+            ok = false;
+            break;
+        }
+        std::size_t end = kept + got;
+        std::size_t start = 0;
+        if (first && end >= 3 && buffer[0] == 0xEF && buffer[1] == 0xBB && buffer[2] == 0xBF)
+            start = 3;
+        if (end > 0)
+            first = false;
+        const bool last = got == 0;
+        for (;;) {
+            const auto* lf = static_cast<const unsigned char*>(std::memchr(buffer.data() + start, '\n', end - start));
+            if (!lf && !last)
+                break;
+            std::size_t lineEnd = lf ? std::size_t(lf - buffer.data()) : end;
+            const std::size_t next = lf ? lineEnd + 1 : end;
+            if (lf && lineEnd > start && buffer[lineEnd - 1] == '\r')
+                --lineEnd;
+            const std::size_t n = DecodeUtf8(buffer.data() + start, lineEnd - start, units);
+            visit(std::u16string_view(units.data(), n), number);
+            start = next;
+            if (!lf)
+                break;
+            ++number;
+        }
+        if (last)
+            break;
+        kept = end - start;
+        std::memmove(buffer.data(), buffer.data() + start, kept);
+    }
+    std::fclose(file);
+    return ok;
+}
+
 int SearchFailed(const ESearchError& e)
 {
     std::fprintf(stderr, "%s\n", e.what());
@@ -157,15 +214,12 @@ int RunFind(std::span<char* const> args)
         std::fputs("usage: velumora-tool find [--regex] [--match-case] [--whole-word] [--] PATTERN FILE\n", stderr);
         return 2;
     }
-    QString text;
-    if (!ReadUtf8(parsed.Positional[1], text))
-        return 1;
     auto engine = MakeEngine(parsed, parsed.Positional[0]);
-    if (engine->Pattern().empty())
-        return 0;
     TOutput out;
+    if (engine->Pattern().empty())
+        return ForEachFileLine(parsed.Positional[1], [](std::u16string_view, std::size_t) {}) ? 0 : 1;
     try {
-        ForEachLine(ViewOf(text), [&](std::u16string_view line, std::size_t number) {
+        const bool read = ForEachFileLine(parsed.Positional[1], [&](std::u16string_view line, std::size_t number) {
             if (line.empty())
                 return;
             const int n = engine->FindAll(line);
@@ -183,6 +237,8 @@ int RunFind(std::span<char* const> args)
             out.Buffer() += '\n';
             out.MaybeFlush();
         });
+        if (!read)
+            return 1;
     } catch (const ESearchError& e) {
         out.Flush();
         return SearchFailed(e);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -35,6 +36,14 @@ int MarkAll(TMemoEditor& editor, TSynEditSearchCustom& engine, const QUuid& id)
         marks += n;
     });
     return marks;
+}
+
+// CPU time of this thread in milliseconds: on a shared machine it moves less than the wall clock.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> values)
@@ -76,25 +85,31 @@ int main(int argc, char** argv)
         c.Engine->SetPattern(c.Pattern);
         std::vector<double> mark;
         std::vector<double> find;
+        std::vector<double> markCpu;
+        std::vector<double> findCpu;
         int marks = 0;
         for (int run = 0; run < runs; ++run) {
             c.Engine->SetPattern(c.Pattern);
             QElapsedTimer timer;
             timer.start();
+            double cpu = CpuMs();
             marks = MarkAll(editor, *c.Engine, id);
             mark.push_back(double(timer.nsecsElapsed()) / 1e6);
+            markCpu.push_back(CpuMs() - cpu);
             // The search of a Find that finds nothing: every line once, from the caret at the
             // start (no selection, no scrolling).
             editor.SetSearchEngine(c.Engine);
             editor.SetSelStart(0);
             timer.restart();
+            cpu = CpuMs();
             editor.SearchReplace(QString::fromUtf16(c.Pattern) + QStringLiteral("#absent#"), QString(),
                                  TSynSearchOptions{});
             find.push_back(double(timer.nsecsElapsed()) / 1e6);
+            findCpu.push_back(CpuMs() - cpu);
             QCoreApplication::processEvents();
         }
-        std::printf("%-18s %7d marks  mark all %8.1f ms  search finding nothing %7.1f ms\n", c.Name, marks, Median(mark),
-                    Median(find));
+        std::printf("%-18s %7d marks  mark all %7.1f ms (cpu %7.1f)  search finding nothing %7.1f ms (cpu %7.1f)\n",
+                    c.Name, marks, Median(mark), Median(markCpu), Median(find), Median(findCpu));
     }
     return 0;
 }

@@ -124,6 +124,9 @@ const TFindCase FindCases[] = {
     {"plain_surrogate_pair_pattern", Plain, {}, u"𠮷", u"a𠮷𠮷", "2-4 4-6"},
     {"plain_caseless_deseret_surrogates", Plain, {}, u"𐐨", u"𐐀𐐨", "1-3 3-5"},
     {"plain_japanese", Plain, {}, u"日本", u"日本語と日本", "1-3 5-7"},
+    {"plain_caseless_pair_inside_pattern", Plain, {}, u"a𐐨", u"A𐐀 a𐐨", "1-4 5-8"},
+    {"plain_caseless_kelvin_sign_is_k", Plain, {}, u"k", u"\u212A", "1-2"},
+    {"plain_caseless_retry_after_failed_candidate", Plain, {}, u"aab", u"AAAB", "2-5"},
     // Whole word: the separator set, around ASCII and Japanese.
     {"word_spaces", Plain, {ssoWholeWord}, u"cat", u"cat cats scat cat", "1-4 15-18"},
     {"word_underscore_belongs_to_words", Plain, {ssoWholeWord}, u"cat", u"cat_x x_cat", ""},
