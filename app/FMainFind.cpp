@@ -30,11 +30,11 @@ void TfrmMain::InitFind()
     FHighlighted = false;
     // A rounded box filled with red 255, green 120, blue 138 at 30 % opacity, under the text, with
     // no outline.
-    TSynIndicatorSpec spec;
-    spec.Style = TSynIndicatorStyle::sisRoundedFilledRectangle;
-    spec.Foreground = QColor(0, 0, 0, 0);
-    spec.Background = QColor::fromRgbF(255 / 255.0f, 120 / 255.0f, 138 / 255.0f, 0.3f);
-    edtMain->RegisterIndicatorSpec(FindMarkId, spec);
+    TSynIndicatorSpec look;
+    look.Style = TSynIndicatorStyle::sisRoundedFilledRectangle;
+    look.Foreground = QColor(0, 0, 0, 0);
+    look.Background = QColor::fromRgbF(255 / 255.0f, 120 / 255.0f, 138 / 255.0f, 0.3f);
+    edtMain->RegisterIndicatorSpec(FindMarkId, look);
 }
 
 void TfrmMain::SetFindOptions()

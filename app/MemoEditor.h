@@ -111,7 +111,7 @@ public:
     int LineCount() const;
 
     // Marks over ranges of text, drawn by their kind's look (MemoEditorSearch.cpp).
-    void RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec& spec);
+    void RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec& look);
     // Adds a mark on 1-based Line. Marks added one after another on a line are fastest in order.
     void AddIndicator(int line, const TSynIndicator& indicator, bool repaint);
     // Removes the marks of kind Id from 1-based Line, or from all lines when Line is -1.

@@ -240,7 +240,7 @@ int TMemoEditor::IndicatorNumber(const QUuid& id) const
     return found == FIndicatorNumbers.end() ? -1 : found->second;
 }
 
-void TMemoEditor::RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec& spec)
+void TMemoEditor::RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec& look)
 {
     int number = IndicatorNumber(id);
     if (number < 0) {
@@ -248,16 +248,16 @@ void TMemoEditor::RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec
         FIndicatorNumbers[id] = number;
     }
     int style = INDIC_ROUNDBOX;
-    switch (spec.Style) {
+    switch (look.Style) {
     case TSynIndicatorStyle::sisRectangle: style = INDIC_BOX; break;
     case TSynIndicatorStyle::sisFilledRectangle: style = INDIC_STRAIGHTBOX; break;
     case TSynIndicatorStyle::sisRoundedFilledRectangle: style = INDIC_ROUNDBOX; break;
     }
     SendScintilla(SCI_INDICSETSTYLE, number, long(style));
-    const QColor fill = spec.Background;
+    const QColor fill = look.Background;
     SendScintilla(SCI_INDICSETFORE, number, long(fill.red() | (fill.green() << 8) | (fill.blue() << 16)));
     SendScintilla(SCI_INDICSETALPHA, number, long(fill.alpha()));
-    SendScintilla(SCI_INDICSETOUTLINEALPHA, number, long(spec.Foreground.alpha()));
+    SendScintilla(SCI_INDICSETOUTLINEALPHA, number, long(look.Foreground.alpha()));
     SendScintilla(SCI_INDICSETUNDER, number, 1L);
 }
 
