@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -112,11 +113,6 @@ bool TQtDialogs::ChooseFont(QWidget* parent, QFont& font)
     return ok;
 }
 
-TModalResult TQtDialogs::ShowModal(QDialog& dialog)
-{
-    return dialog.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel;
-}
-
 bool TQtDialogs::ChooseColor(QWidget* parent, QColor& color)
 {
     const QColor chosen = QColorDialog::getColor(color, parent);
@@ -124,4 +120,9 @@ bool TQtDialogs::ChooseColor(QWidget* parent, QColor& color)
         return false;
     color = chosen;
     return true;
+}
+
+int TQtDialogs::ShowModal(QDialog& dialog)
+{
+    return dialog.exec();
 }

@@ -40,8 +40,10 @@ public:
                            QStringList& files) = 0;
     virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
     virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
-    // Shows one of the program's own forms modally: mrOk when it is accepted, else mrCancel.
-    virtual TModalResult ShowModal(QDialog& dialog) = 0;
+    // Shows one of the program's own forms modally and returns its modal result: QDialog::Accepted
+    // or Rejected for a form with OK and Cancel, else the code the form ended with (the replace
+    // confirmation's 6, 7, 2 or 14).
+    virtual int ShowModal(QDialog& dialog) = 0;
 };
 
 // The dialogs in use. Never null: TQtDialogs unless a test installed another.
@@ -63,5 +65,5 @@ public:
                    QStringList& files) override;
     bool ChooseFont(QWidget* parent, QFont& font) override;
     bool ChooseColor(QWidget* parent, QColor& color) override;
-    TModalResult ShowModal(QDialog& dialog) override;
+    int ShowModal(QDialog& dialog) override;
 };

@@ -10,6 +10,7 @@
 // the selected row; the editor holds that memo's text with any edits not yet written back.
 #pragma once
 
+#include "search/SynSearchOptions.h"
 #include "storage/MDocument.h"
 #include "storage/SqliteDb.h"
 
@@ -17,9 +18,13 @@
 #include <QMetaObject>
 #include <QSize>
 #include <QStringList>
+#include <QUuid>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+
+enum TSynReplaceAction : int;
 
 class QAction;
 class QLabel;
@@ -32,6 +37,12 @@ class QToolBar;
 class QToolButton;
 class TImportProgress;
 class TMemoEditor;
+class TSynEditRegexSearch;
+class TSynEditSearch;
+class TSynEditSearchCustom;
+class TfrmFindDialog;
+class TfrmReplaceConfirmDialog;
+class TfrmReplaceDialog;
 class TSynMarkdownLexer;
 class TTitleListBox;
 class TfrmMemo;
@@ -70,6 +81,19 @@ public:
 
     // Writes the current memo back now; used when the desktop session ends. Failures are shown.
     void SaveForSessionEnd();
+
+    // Find (FMainFind.cpp). SetFindOptions copies the find dialog's text, options and engine into
+    // the find state; Find searches once for that text from the caret, wrapping around, and marks
+    // every match. MarkAllMatches marks every match of Pattern with the engine of Regex (true: the
+    // regular-expression engine), the way a Find does, replacing the marks shown.
+    void SetFindOptions();
+    void Find(bool backward);
+    // The kind of the match marks in the editor.
+    static const QUuid FindMarkId;
+    void MarkAllMatches(const QString& pattern, TSynSearchOptions options, bool regex);
+
+    // Replace (FMainReplace.cpp): one replace run with the replace dialog's settings.
+    void Replace();
 
     TDocument* EditingDocument() const { return FEditingDocument; }
     const TDocumentList& DocumentList() const { return FDocumentList; }
@@ -162,6 +186,7 @@ private:
     void lsbTitleEndDrag();
     // Draws the drop marker at Row, or takes it away when it is drawn there; -1 does nothing.
     void DrawDropLine(int row);
+
     // Import of text files (FMainImport.cpp).
     void actImportExecute();
     void ImportFiles(const QStringList& files);
@@ -169,16 +194,25 @@ private:
     void AcceptDroppedFiles(bool accept);
     bool TakesDrop(const QMimeData* data, const QPoint& at) const;
 
-    // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
-    void ApplyAppearance();
+    // Find (FMainFind.cpp).
     void InitFind();
-    void CreateReplaceDialogs();
-    void ChangeStyle();
+    // Prepares the editor's current engine with Pattern and Options, and marks all matches.
+    void StartMatchMarking(const QString& pattern, TSynSearchOptions options);
+    void MarkAllMatches();
+    void RemoveFindMarks();
     void actFindExecute();
     void actFindNextExecute();
     void actFindPreviousExecute();
-    void actReplaceExecute();
     void actRemoveFindMarkExecute();
+
+    // Replace (FMainReplace.cpp).
+    void CreateReplaceDialogs();
+    TSynReplaceAction edtMainReplaceText(const QString& search, const QString& replacement, int line, int column);
+    void actReplaceExecute();
+
+    // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
+    void ApplyAppearance();
+    void ChangeStyle();
     void actSettingsExecute();
 
     // Connections and memos.
@@ -198,6 +232,23 @@ private:
     int FDropMarkerRow = -1; // the row of the marker drawn in the list, while one is drawn
     // The import running, if any (FMainImport.cpp); an import asked for meanwhile is refused.
     TImportProgress* FImportProgress = nullptr;
+
+    // Find state and the search engines (FMainFind.cpp). FFindText and FFindEngine are set together.
+    QString FFindText;
+    TSynSearchOptions FFindOptions;
+    TSynEditSearchCustom* FFindEngine = nullptr;
+    bool FHighlighted = false;
+    std::unique_ptr<TSynEditSearch> SynEditSearch;
+    std::unique_ptr<TSynEditRegexSearch> SynEditRegexSearch;
+    TfrmFindDialog* frmFindDialog = nullptr;
+    bool FFindDialogPlaced = false;
+
+    // Replace state (FMainReplace.cpp): 0 at the start of a pass, n questions asked in it, -1 after
+    // "キャンセル", -2 after "すべてはい(&A)".
+    std::int32_t FReplaceCount = 0;
+    TfrmReplaceDialog* frmReplaceDialog = nullptr;
+    TfrmReplaceConfirmDialog* frmReplaceConfirmDialog = nullptr;
+    bool FReplaceDialogPlaced = false;
 
     // Controls.
     QToolBar* tlbMain = nullptr;

@@ -158,9 +158,9 @@ void TfrmMain::actShowMemoInfoExecute()
     dialog.SetDocument(document);
     dialog.chbReadOnly->setChecked(document->ReadOnly());
     dialog.ckbDeletionProtection->setChecked(document->DeletionProtection());
-    const TModalResult result = Dialogs().ShowModal(dialog);
+    const int result = Dialogs().ShowModal(dialog);
     dialog.SetDocument(nullptr);
-    if (result != TModalResult::mrOk || document != FEditingDocument)
+    if (result != QDialog::Accepted || document != FEditingDocument)
         return;
     const bool oldReadOnly = document->ReadOnly();
     const bool oldProtection = document->DeletionProtection();

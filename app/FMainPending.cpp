@@ -17,13 +17,6 @@ void TfrmMain::ApplyAppearance()
     edtMain->setTabWidth(qMax(1, TMySettings::TabWidth()));
 }
 
-void TfrmMain::InitFind() {}
-void TfrmMain::CreateReplaceDialogs() {}
 void TfrmMain::ChangeStyle() {}
 
-void TfrmMain::actFindExecute() {}
-void TfrmMain::actFindNextExecute() {}
-void TfrmMain::actFindPreviousExecute() {}
-void TfrmMain::actReplaceExecute() {}
-void TfrmMain::actRemoveFindMarkExecute() {}
 void TfrmMain::actSettingsExecute() {}

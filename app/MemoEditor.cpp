@@ -97,6 +97,10 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     setAcceptDrops(true);
+
+    // Marks change no text: nothing listens for their changes, and a Find adds thousands.
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL & ~SC_MOD_CHANGEINDICATOR));
+    connect(this, &QsciScintilla::textChanged, this, [this] { FMarkLine = -1; });
 }
 
 // What keeps a memo of many megabytes quick to show, switch and type in.
@@ -156,8 +160,7 @@ void TMemoEditor::SetSelText(const QString& value)
 
 int TMemoEditor::SelStart() const
 {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    return int(SendScintilla(SCI_COUNTCODEUNITS, 0L, start));
+    return OffsetOfPosition(SendScintilla(SCI_GETSELECTIONSTART));
 }
 
 int TMemoEditor::SelLength() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// RAII over the 16-bit PCRE2 library: a compiled pattern (JIT-compiled when the platform allows),
-// match data and a match context with a match limit.
+// RAII over the 16-bit PCRE2 library, shared by the Markdown tokenizer and the regular-expression
+// search engine: a compiled pattern (JIT-compiled when the platform allows), match data and a match
+// context with match and depth limits, and substitution of a replacement template.
 #pragma once
 
 #ifndef PCRE2_CODE_UNIT_WIDTH
@@ -14,20 +15,39 @@
 #include <string>
 #include <string_view>
 
-// A pattern that does not compile, or PCRE2 running out of memory while setting up.
+// A pattern that does not compile, a replacement template that does not expand, or PCRE2 running
+// out of memory while setting up. Code is PCRE2's error code (0 when none applies), Offset the
+// position in the pattern or template in code units (NoOffset when none applies), Reason PCRE2's
+// own English message.
 class EPatternError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    static constexpr std::size_t NoOffset = std::size_t(-1);
+    explicit EPatternError(const std::string& message) : std::runtime_error(message), FReason(message) {}
+    EPatternError(int code, std::size_t offset);
+
+    int Code() const noexcept { return FCode; }
+    std::size_t Offset() const noexcept { return FOffset; }
+    const std::string& Reason() const noexcept { return FReason; }
+
+private:
+    int FCode = 0;
+    std::size_t FOffset = NoOffset;
+    std::string FReason;
 };
 
-// Room for the whole match and up to seven groups, and the context every match runs with.
+// PCRE2's English message for an error code.
+std::string Pcre2ErrorText(int code);
+
+// Room for the whole match and some groups, and the context every match runs with.
 class TPcre2MatchData
 {
 public:
     // MatchLimit bounds the work of one match attempt (PCRE2's match limit, which the JIT honours
-    // too). Throws EPatternError when PCRE2 cannot allocate.
-    explicit TPcre2MatchData(std::uint32_t matchLimit);
+    // too); DepthLimit, when not 0, bounds the interpreter's backtracking depth. Pairs is the number
+    // of ovector pairs: the whole match and Pairs - 1 groups. Throws EPatternError when PCRE2 cannot
+    // allocate.
+    explicit TPcre2MatchData(std::uint32_t matchLimit, std::uint32_t depthLimit = 0, std::uint32_t pairs = 8);
 
     // Start and end (exclusive) of group Group of the last successful match, in code units.
     std::size_t GroupStart(int group) const noexcept { return FOvector[2 * group]; }
@@ -63,6 +83,21 @@ public:
     // One match of the pattern against Subject starting at Start (the characters before Start are
     // seen by lookbehinds and \b). Group positions go to Match.
     TMatchResult Match(std::u16string_view subject, std::size_t start, TPcre2MatchData& match) const noexcept;
+
+    // The same with PCRE2 match options (PCRE2_ANCHORED, PCRE2_NOTEMPTY_ATSTART, ...); returns PCRE2's
+    // own result: > 0 matched, 0 matched with too few ovector pairs for every group,
+    // PCRE2_ERROR_NOMATCH, or a negative error such as PCRE2_ERROR_MATCHLIMIT.
+    int MatchCode(std::u16string_view subject, std::size_t start, std::uint32_t options,
+                  TPcre2MatchData& match) const noexcept;
+
+    // The expansion of Replacement (PCRE2's substitution syntax: $1, ${1}, ${name}, $$; a group that
+    // took no part in the match gives the empty text) for the match that Match holds, which must come from a match of this pattern on Subject. Throws
+    // EPatternError when the template is wrong (an unknown group, a missing brace).
+    std::u16string Substitute(std::u16string_view subject, TPcre2MatchData& match,
+                              std::u16string_view replacement) const;
+
+    // The number of capturing groups of the pattern.
+    std::uint32_t CaptureCount() const noexcept;
 
     bool JitCompiled() const noexcept { return FJit; }
 

@@ -8,3 +8,5 @@
 int RunTokens(std::span<char* const> args);
 int RunDetect(std::span<char* const> args);
 int RunLoad(std::span<char* const> args);
+int RunFind(std::span<char* const> args);
+int RunReplace(std::span<char* const> args);

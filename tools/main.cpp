@@ -18,6 +18,10 @@ constexpr TSubCommand SubCommands[] = {
     {"tokens", "tokens [--summary] FILE   print the Markdown tokens of each line", RunTokens},
     {"detect", "detect FILE               print the detected character code of FILE", RunDetect},
     {"load", "load FILE                 decode FILE and write it as UTF-8", RunLoad},
+    {"find", "find [--regex] [--match-case] [--whole-word] [--] PATTERN FILE\n"
+             "                            print the match marks of each line", RunFind},
+    {"replace", "replace [--regex] [--match-case] [--whole-word] [--] PATTERN REPLACEMENT FILE\n"
+                "                            replace every match once, write UTF-8 with CR LF", RunReplace},
 };
 
 int Usage()

@@ -8,6 +8,7 @@
 #include "app/Dialogs.h"
 #include "app/FMain.h"
 
+#include <QDialog>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,7 +42,7 @@ public:
     }
     bool ChooseFont(QWidget*, QFont&) override { return false; }
     bool ChooseColor(QWidget*, QColor&) override { return false; }
-    TModalResult ShowModal(QDialog&) override { return TModalResult::mrCancel; }
+    int ShowModal(QDialog&) override { return QDialog::Rejected; }
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "app/TitleListBox.h"
 #include "storage/MStores.h"
 
+#include <QDialog>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -54,7 +55,7 @@ public:
     bool OpenFiles(QWidget*, const QString&, const QString&, QStringList&) override { return false; }
     bool ChooseFont(QWidget*, QFont&) override { return false; }
     bool ChooseColor(QWidget*, QColor&) override { return false; }
-    TModalResult ShowModal(QDialog&) override { return TModalResult::mrCancel; }
+    int ShowModal(QDialog&) override { return QDialog::Rejected; }
 
 private:
     int FCount = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 
 #include <deque>
 #include <functional>
@@ -36,6 +37,10 @@ public:
     std::deque<std::function<TModalResult(QDialog&)>> ModalScripts;
     std::deque<QStringList> FileAnswers; // no files: the dialog is cancelled
     QStringList FileFilters;             // the filter of each file dialog shown
+    // Modal forms: the results given, in order. A form asked with no answer left is rejected and
+    // fails the test. OnModal, when set, runs first (to look at the window then).
+    std::deque<int> ModalAnswers;
+    std::function<void(QDialog*)> OnModal;
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
@@ -64,20 +69,6 @@ public:
         if (answer)
             value = *answer;
         return answer.has_value();
-    }
-    TModalResult ShowModal(QDialog& dialog) override
-    {
-        Asked.push_back({QStringLiteral("modal"), dialog.windowTitle()});
-        if (ModalScripts.empty()) {
-            ADD_FAILURE() << "unexpected form: " << dialog.windowTitle().toStdString();
-            return TModalResult::mrCancel;
-        }
-        const auto script = std::move(ModalScripts.front());
-        ModalScripts.pop_front();
-        dialog.show();
-        const TModalResult answer = script(dialog);
-        dialog.done(answer == TModalResult::mrOk ? QDialog::Accepted : QDialog::Rejected);
-        return answer;
     }
     bool SelectDirectory(QWidget*, const QString& caption, QString& directory) override
     {
@@ -112,6 +103,43 @@ public:
     {
         ADD_FAILURE() << "unexpected colour dialog";
         return false;
+    }
+
+    // Recorded with the text of the form's label "lblWord" when it has one, else its caption.
+    // OnModal runs first; then the next of ModalScripts answers (the form is shown, not modally,
+    // while its script runs), else the next of ModalAnswers.
+    int ShowModal(QDialog& dialog) override
+    {
+        const auto* word = dialog.findChild<QLabel*>(QStringLiteral("lblWord"));
+        Asked.push_back({QStringLiteral("modal"), word ? word->text() : dialog.windowTitle()});
+        if (OnModal)
+            OnModal(&dialog);
+        if (!ModalScripts.empty()) {
+            const auto script = std::move(ModalScripts.front());
+            ModalScripts.pop_front();
+            dialog.show();
+            const int answer = script(dialog) == TModalResult::mrOk ? QDialog::Accepted : QDialog::Rejected;
+            dialog.done(answer);
+            return answer;
+        }
+        if (ModalAnswers.empty()) {
+            ADD_FAILURE() << "unexpected modal form: " << dialog.objectName().toStdString() << " "
+                          << dialog.windowTitle().toStdString();
+            return QDialog::Rejected;
+        }
+        const int answer = ModalAnswers.front();
+        ModalAnswers.pop_front();
+        return answer;
+    }
+
+    // The texts of the modal forms shown so far.
+    QStringList Modals() const
+    {
+        QStringList texts;
+        for (const auto& q : Asked)
+            if (q.Kind == QLatin1String("modal"))
+                texts.append(q.Text);
+        return texts;
     }
 
     // The texts of the message boxes of a kind shown so far.

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "search/Utf8Line.h"
+
+std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out)
+{
+    if (out.size() < n)
+        out.resize(n);
+    char16_t* o = out.data();
+    const auto continuation = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c < 0xE0 && i + 1 < n && continuation(i + 1)) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        if (c >= 0xE0 && c < 0xF0 && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
+            const char32_t cp = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                *o++ = char16_t(cp);
+                i += 3;
+                continue;
+            }
+        }
+        if (c >= 0xF0 && c < 0xF5 && i + 3 < n && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const char32_t cp = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                         (p[i + 3] & 0x3F));
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                i += 4;
+                continue;
+            }
+        }
+        *o++ = 0xFFFD;
+        ++i;
+    }
+    return std::size_t(o - out.data());
+}
+

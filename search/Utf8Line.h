@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+// One line of UTF-8 (as the editor and files hold text) decoded to the UTF-16 the engines search.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Decodes N bytes at P into Out, which grows as needed, and returns the number of UTF-16 units.
+// An invalid byte becomes U+FFFD.
+std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out);
