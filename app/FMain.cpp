@@ -70,6 +70,7 @@ void TfrmMain::FormCreate()
     TSchemata::SetDataVersion(1);
     InitFind();
     CreateReplaceDialogs();
+    InitSearchAll();
     SelectLastEdited();
     try {
         ShowSelectedDocument();

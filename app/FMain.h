@@ -10,6 +10,7 @@
 // the selected row; the editor holds that memo's text with any edits not yet written back.
 #pragma once
 
+#include "search/MemoSearch.h"
 #include "storage/MDocument.h"
 #include "storage/SqliteDb.h"
 
@@ -22,6 +23,7 @@
 #include <stdexcept>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -29,7 +31,9 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TMemoEditor;
+class TSearchAllWorker;
 class TSynMarkdownLexer;
+class TfrmSearchAll;
 class TTitleListBox;
 
 // The start sequence could not open the stores and the user chose not to go on; the reason has
@@ -148,6 +152,13 @@ private:
     void actRemoveFindMarkExecute();
     void actSettingsExecute();
 
+    // The search across all memos (FMainSearchAll.cpp).
+    void InitSearchAll();
+    void actSearchAllExecute();
+    void StartSearchAll();
+    void ShowSearchAllResult(int id, int line, int charStart, int charEnd);
+    void MarkSearchAllMatches(int line, int charStart);
+
     // Connections and memos.
     TSqlConnection dbMain;
     TSqlConnection dbSettings;
@@ -197,4 +208,11 @@ private:
     QAction* actReplace = nullptr;
     QAction* actRemoveFindMark = nullptr;
     QAction* actSettings = nullptr;
+    QAction* actSearchAll = nullptr;
+
+    // The search across all memos (FMainSearchAll.cpp).
+    QDockWidget* dckSearchAll = nullptr;
+    TfrmSearchAll* frmSearchAll = nullptr;
+    TSearchAllWorker* FSearchAllWorker = nullptr;
+    std::unique_ptr<TLineMatcher> FSearchAllMarker;
 };
