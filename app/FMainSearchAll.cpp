@@ -50,8 +50,15 @@ void TfrmMain::InitSearchAll()
     addDockWidget(Qt::BottomDockWidgetArea, dckSearchAll);
     dckSearchAll->hide();
     FSearchAllWorker = new TSearchAllWorker(this);
+    FSearchAllWorker->setObjectName(QStringLiteral("SearchAllWorker"));
 
-    connect(frmSearchAll, &TfrmSearchAll::SearchChanged, this, [this] { FSearchAllWorker->Cancel(); });
+    // These two run while the window is being destroyed too, so they touch only the worker.
+    connect(frmSearchAll, &TfrmSearchAll::SearchChanged, FSearchAllWorker, &TSearchAllWorker::Cancel);
+    connect(dckSearchAll, &QDockWidget::visibilityChanged, FSearchAllWorker,
+            [worker = FSearchAllWorker, dock = dckSearchAll](bool visible) {
+                if (!visible && !dock->isVisible())
+                    worker->Cancel();
+            });
     connect(frmSearchAll, &TfrmSearchAll::SearchRequested, this, Guarded([this] { StartSearchAll(); }));
     connect(frmSearchAll, &TfrmSearchAll::ResultChosen, this, [this](int id, int line, int charStart, int charEnd) {
         RunGuarded([&] { ShowSearchAllResult(id, line, charStart, charEnd); });
@@ -60,10 +67,6 @@ void TfrmMain::InitSearchAll()
             [this](int, const std::vector<TMemoHits>& hits) { frmSearchAll->AddResults(hits); });
     connect(FSearchAllWorker, &TSearchAllWorker::Finished, this,
             [this](int, const TSearchAllSummary& summary, const QString& error) { frmSearchAll->EndResults(summary, error); });
-    connect(dckSearchAll, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!visible && !dckSearchAll->isVisible())
-            FSearchAllWorker->Cancel();
-    });
 }
 
 void TfrmMain::actSearchAllExecute()

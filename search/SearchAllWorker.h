@@ -4,6 +4,7 @@
 
 #include "search/MemoSearch.h"
 
+#include <QMetaType>
 #include <QObject>
 
 #include <memory>
@@ -51,3 +52,6 @@ private:
     int FCurrent = 0;
     bool FRunning = false;
 };
+
+Q_DECLARE_METATYPE(TSearchAllSummary)
+Q_DECLARE_METATYPE(std::vector<TMemoHits>)
