@@ -2,12 +2,18 @@
 // Searching many memos: lines as the editor divides them, stored UTF-8 searched like decoded
 // text, the read-only reader, and the search across all memos with its order, the current memo's
 // pending text, titles, the line cap and cancellation.
+#include "search/LineMatcher.h"
 #include "search/LiteralMatcher.h"
 #include "search/MemoSearch.h"
+#include "search/SynEditRegexSearch.h"
+#include "search/SynEditSearch.h"
 #include "storage/MMemoReader.h"
 #include "storage/StorageFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -292,6 +298,141 @@ TEST_F(MemoStoreSearch, StopsWhenCancelledOrAbandoned)
     const auto cancelled = Run(request, matcher, &summary, &cancel);
     EXPECT_EQ(summary.End, TScanEnd::Cancelled);
     EXPECT_TRUE(cancelled.empty());
+}
+
+} // namespace
+
+// The search across all memos, with the real engines and the bytes they require, gives exactly
+// what each engine finds searching each memo's lines by itself.
+namespace {
+
+using TLineMap = std::map<std::pair<int, int>, TLineMatches>; // (memo id, line) -> matches
+
+struct TEngineCase
+{
+    const char* Name;
+    QString Pattern;
+    TSynSearchOptions Options;
+    bool Regex = false;
+};
+
+const QString EngineTexts[] = {
+    u"定例会議の議事録\r\n会議 です\r\n次の会議は金曜"_s,
+    u"東K と 東k と 東Ｋ\r\nKelvin kelvin KELVIN"_s,
+    u"ＡＢＣ ａｂｃ Abc\rΣίσυφος ΣΊΣΥΦΟΣ ς\n2024-01-02 memo MEMO Memo"_s,
+    u"\uFEFF会議で memo\r\n\r\n# 見出し\r\n# 会議"_s,
+    u"STRAßE straße 東京都 東京"_s,
+    u"😀会議😀 会議_議題 会議-議題"_s,
+};
+
+const TEngineCase EngineCases[] = {
+    {"plain: two kanji inside longer runs", u"会議"_s, {}},
+    {"plain: whole word around Japanese and punctuation", u"会議"_s, {ssoWholeWord}},
+    {"plain: Kelvin sign folds to k after a kanji", u"東k"_s, {}},
+    {"plain: Kelvin sign kept apart with match case", u"東K"_s, {ssoMatchCase}},
+    {"plain: ASCII without required bytes", u"kelvin"_s, {}},
+    {"plain: fullwidth letters fold", u"ａｂｃ"_s, {}},
+    {"plain: Greek capital sigma folds, final sigma does not", u"σ"_s, {}},
+    {"plain: sharp s", u"straße"_s, {}},
+    {"plain: digits and punctuation are required bytes", u"2024-01"_s, {}},
+    {"plain: match case", u"Memo"_s, {ssoMatchCase}},
+    {"plain: a byte order mark at the start of a memo", u"\uFEFF会議"_s, {}},
+    {"plain: a surrogate pair", u"😀会"_s, {}},
+    {"regex: word characters after two kanji", u"会議\\w*"_s, {}, true},
+    {"regex: word boundaries know every script", u"\\b会議\\b"_s, {}, true},
+    {"regex: caseless fullwidth", u"ＡＢＣ"_s, {}, true},
+    {"regex: start of a line", u"^#"_s, {}, true},
+    {"regex: digits", u"\\d{4}-\\d{2}"_s, {}, true},
+    {"regex: match case", u"MEMO"_s, {ssoMatchCase}, true},
+};
+
+class EngineAcrossMemos : public StorageFixture, public ::testing::WithParamInterface<TEngineCase>
+{
+};
+
+TEST_P(EngineAcrossMemos, MatchesADirectSearchOfEachMemo)
+{
+    const TEngineCase& c = GetParam();
+    TSearchAllRequest request;
+    request.File = Dir.filePath(QStringLiteral("memo.db"));
+    request.LineCap = 1000;
+    std::map<int, QString> texts;
+    for (const QString& text : EngineTexts) {
+        TDocument document;
+        document.SetTitle(u"t"_s);
+        document.SetContent(text);
+        document.Save();
+        texts[document.Id()] = text;
+        request.Ids.push_back(document.Id());
+        request.Titles.push_back(u"t"_s);
+    }
+    // One memo is searched as the editor holds it, the others as stored.
+    request.EditingId = request.Ids[1];
+    request.EditingText = texts[request.EditingId];
+
+    std::unique_ptr<TSynEditSearchCustom> engine;
+    if (c.Regex)
+        engine = std::make_unique<TSynEditRegexSearch>();
+    else
+        engine = std::make_unique<TSynEditSearch>();
+    engine->SetOptions(c.Options);
+    engine->SetPattern(std::u16string_view(reinterpret_cast<const char16_t*>(c.Pattern.utf16()), size_t(c.Pattern.size())));
+    TLineMap direct;
+    for (const auto& [id, text] : texts) {
+        const QStringList lines = text.split(QRegularExpression(u"\r\n|\r|\n"_s));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            if (line.isEmpty())
+                continue;
+            const int count = engine->FindAll(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()), size_t(line.size())));
+            for (int m = 0; m < count; ++m)
+                direct[{id, i + 1}].push_back({engine->Results(m), engine->Results(m) + engine->Lengths(m)});
+        }
+    }
+
+    auto matcher = CreateLineMatcher(c.Pattern, c.Options, c.Regex);
+    TMemoReader reader(request.File);
+    std::atomic<bool> never{false};
+    TLineMap across;
+    SearchAllMemos(request, *matcher, reader, never, [&](TMemoHits&& hits) {
+        for (const TLineHit& line : hits.Lines)
+            if (line.Line > 0)
+                across[{hits.Id, line.Line}] = line.Matches;
+    });
+    EXPECT_FALSE(direct.empty()) << "every case finds something";
+    EXPECT_EQ(across, direct);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineAcrossMemos, ::testing::ValuesIn(EngineCases),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+struct TRequiredCase
+{
+    const char* Name;
+    QString Pattern;
+    TSynSearchOptions Options;
+    QString Required;
+};
+
+const TRequiredCase RequiredCases[] = {
+    {"kanji are their own", u"会議"_s, {}, u"会議"_s},
+    {"the longest run in bytes wins", u"ab会議c12"_s, {}, u"会議"_s},
+    {"letters that fold are not required", u"memo"_s, {}, QString()},
+    {"k is what the Kelvin sign folds to", u"東k"_s, {}, u"東"_s},
+    {"with match case the whole pattern", u"Memo 会議"_s, {ssoMatchCase}, u"Memo 会議"_s},
+    {"a line break never is", u"a\nb"_s, {ssoMatchCase}, u"a"_s},
+};
+
+TEST(RequiredBytes, AreCharactersThatMatchOnlyThemselves)
+{
+    for (const TRequiredCase& c : RequiredCases)
+        EXPECT_EQ(QString::fromUtf8(RequiredBytesOfPlainPattern(c.Pattern, c.Options)), c.Required) << c.Name;
 }
 
 } // namespace
