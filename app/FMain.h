@@ -215,4 +215,5 @@ private:
     TfrmSearchAll* frmSearchAll = nullptr;
     TSearchAllWorker* FSearchAllWorker = nullptr;
     std::unique_ptr<TLineMatcher> FSearchAllMarker;
+    bool FSearchAllSized = false;
 };

@@ -74,6 +74,11 @@ void TfrmMain::actSearchAllExecute()
     const bool shown = dckSearchAll->isVisible();
     dckSearchAll->show();
     dckSearchAll->raise();
+    if (!FSearchAllSized) {
+        // The first time, the panel takes the lower third and leaves the editor the rest.
+        FSearchAllSized = true;
+        resizeDocks({dckSearchAll}, {qMax(height() / 3, dckSearchAll->minimumSizeHint().height())}, Qt::Vertical);
+    }
     frmSearchAll->FocusSearchField();
     // Memos may have changed while the panel was closed.
     if (!shown && !frmSearchAll->SearchText().isEmpty())

@@ -73,7 +73,27 @@ private:
     QByteArray FRequired;
 };
 
+// Characters that have no other case in any rule: kana, CJK ideographs and ASCII digits.
+bool WithoutCase(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= 0x3041 && c <= 0x30FF && c != 0x30FB) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
 } // namespace
+
+QByteArray RequiredBytesOfRegularExpression(QStringView pattern)
+{
+    if (pattern.contains(u'|'))
+        return {};
+    qsizetype run = 0;
+    while (run < pattern.size() && WithoutCase(pattern[run].unicode()))
+        ++run;
+    // A quantifier after the run may make its last character optional.
+    if (run < pattern.size() && QStringView(u"*?{+").contains(pattern[run]))
+        --run;
+    return run > 0 ? pattern.first(run).toUtf8() : QByteArray();
+}
 
 QByteArray RequiredBytesOfPlainPattern(QStringView pattern, TSynSearchOptions options)
 {
@@ -105,6 +125,6 @@ std::unique_ptr<TLineMatcher> CreateLineMatcher(const QString& pattern, TSynSear
     engine->SetPattern(View(pattern));
     // A regular expression is compiled at its first use: an invalid one is reported now.
     engine->FindAll(std::u16string_view());
-    QByteArray required = regularExpression ? QByteArray() : RequiredBytesOfPlainPattern(pattern, options);
+    QByteArray required = regularExpression ? RequiredBytesOfRegularExpression(pattern) : RequiredBytesOfPlainPattern(pattern, options);
     return std::make_unique<TEngineMatcher>(std::move(engine), std::move(required));
 }

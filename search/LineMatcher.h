@@ -15,6 +15,11 @@
 // that only match themselves.
 std::unique_ptr<TLineMatcher> CreateLineMatcher(const QString& pattern, TSynSearchOptions options, bool regularExpression);
 
+// The characters a regular expression's every match begins with, as UTF-8: the literal run at
+// its start, kept to characters without case (kana, kanji, digits) and cut before a quantifier;
+// empty for a pattern with alternatives, or one that does not begin with such characters.
+QByteArray RequiredBytesOfRegularExpression(QStringView pattern);
+
 // The longest run of Pattern's characters that the plain engine matches only with themselves (with
 // Options' case rule), as UTF-8; empty when there is none.
 QByteArray RequiredBytesOfPlainPattern(QStringView pattern, TSynSearchOptions options);

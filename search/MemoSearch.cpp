@@ -30,18 +30,14 @@ size_t FindBytes(std::string_view haystack, std::string_view needle, size_t from
 #endif
 }
 
-// The number of line breaks in Text (CR LF counting once), and whether it ends in a CR whose LF
-// may follow.
+// The number of line breaks in Text, CR LF counting once: every LF, and every CR that no LF follows.
 int CountLineBreaks(std::string_view text)
 {
-    int breaks = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n')
+    int breaks = int(std::count(text.begin(), text.end(), '\n'));
+    for (const char* at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)))) != nullptr; ++at)
+        if (at + 1 == end || at[1] != '\n')
             ++breaks;
-        else if (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
-            ++breaks;
-    }
     return breaks;
 }
 

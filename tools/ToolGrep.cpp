@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -26,8 +27,8 @@ int GrepUsage()
 void AppendNumber(std::string& out, int value)
 {
     char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", value);
-    out.append(digits, size_t(length));
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, size_t(end - digits));
 }
 
 } // namespace

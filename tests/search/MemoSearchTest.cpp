@@ -344,6 +344,9 @@ const TEngineCase EngineCases[] = {
     {"regex: start of a line", u"^#"_s, {}, true},
     {"regex: digits", u"\\d{4}-\\d{2}"_s, {}, true},
     {"regex: match case", u"MEMO"_s, {ssoMatchCase}, true},
+    {"regex: a quantifier after the literal start", u"会議?議題"_s, {}, true},
+    {"regex: alternatives", u"議題|東京"_s, {}, true},
+    {"regex: a literal start then a class", u"東[京K]"_s, {}, true},
 };
 
 class EngineAcrossMemos : public StorageFixture, public ::testing::WithParamInterface<TEngineCase>
@@ -433,6 +436,17 @@ TEST(RequiredBytes, AreCharactersThatMatchOnlyThemselves)
 {
     for (const TRequiredCase& c : RequiredCases)
         EXPECT_EQ(QString::fromUtf8(RequiredBytesOfPlainPattern(c.Pattern, c.Options)), c.Required) << c.Name;
+}
+
+TEST(RequiredBytes, OfARegularExpressionAreItsLiteralStartWithoutCase)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"会議\\w+"_s, u"会議"_s},       {u"会議?"_s, u"会"_s},  {u"会議*x"_s, u"会"_s},
+        {u"会議{2}"_s, u"会"_s},           {u"会議|x"_s, QString()}, {u"(?i)会議"_s, QString()},
+        {u"2024-\\d"_s, u"2024"_s},       {u"ab会議"_s, QString()}, {u"会議a"_s, u"会議"_s},
+    };
+    for (const auto& [pattern, required] : cases)
+        EXPECT_EQ(QString::fromUtf8(RequiredBytesOfRegularExpression(pattern)), required) << pattern.toStdString();
 }
 
 } // namespace
