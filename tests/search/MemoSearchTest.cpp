@@ -344,7 +344,7 @@ const TEngineCase EngineCases[] = {
     {"regex: start of a line", u"^#"_s, {}, true},
     {"regex: digits", u"\\d{4}-\\d{2}"_s, {}, true},
     {"regex: match case", u"MEMO"_s, {ssoMatchCase}, true},
-    {"regex: a quantifier after the literal start", u"会議?議題"_s, {}, true},
+    {"regex: a quantifier after the literal start", u"会議?_議題"_s, {}, true},
     {"regex: alternatives", u"議題|東京"_s, {}, true},
     {"regex: a literal start then a class", u"東[京K]"_s, {}, true},
 };
