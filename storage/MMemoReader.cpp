@@ -18,16 +18,31 @@ TMemoReader::TMemoReader(const QString& file) : FFile(file)
 
 void TMemoReader::ForEachContent(TOrder order, const std::function<bool(int id, std::string_view text)>& visit)
 {
+    ForEachContent(order, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), visit);
+}
+
+std::pair<int, int> TMemoReader::IdRange()
+{
+    TSqlStatement range(FConnection, "SELECT MIN(id), MAX(id), COUNT(*) FROM contents;");
+    if (!range.Step() || range.ColumnInt(2) == 0)
+        return {0, -1};
+    return {range.ColumnInt(0), range.ColumnInt(1)};
+}
+
+void TMemoReader::ForEachContent(TOrder order, int first, int last,
+                                 const std::function<bool(int id, std::string_view text)>& visit)
+{
     // contents is walked in the order of its rowid, a batch of rows per statement; the documents
     // row of each is looked up by its primary key, so a text is listed only for a memo that exists.
     const bool ascending = order == TOrder::IdAscending;
     const char* sql = ascending
-                          ? "SELECT contents.id, contents.content FROM contents WHERE contents.id > :After AND "
-                            "EXISTS (SELECT 1 FROM documents WHERE documents.id = contents.id) ORDER BY contents.id LIMIT 256;"
-                          : "SELECT contents.id, contents.content FROM contents WHERE contents.id < :After AND "
-                            "EXISTS (SELECT 1 FROM documents WHERE documents.id = contents.id) ORDER BY contents.id DESC LIMIT 256;";
+                          ? "SELECT contents.id, contents.content FROM contents WHERE contents.id > :After AND contents.id <= :Last "
+                            "AND EXISTS (SELECT 1 FROM documents WHERE documents.id = contents.id) ORDER BY contents.id LIMIT 256;"
+                          : "SELECT contents.id, contents.content FROM contents WHERE contents.id < :After AND contents.id >= :Last "
+                            "AND EXISTS (SELECT 1 FROM documents WHERE documents.id = contents.id) ORDER BY contents.id DESC LIMIT 256;";
     TSqlStatement rows(FConnection, sql);
-    sqlite3_int64 after = ascending ? std::numeric_limits<sqlite3_int64>::min() : std::numeric_limits<sqlite3_int64>::max();
+    sqlite3_int64 after = ascending ? sqlite3_int64(first) - 1 : sqlite3_int64(last) + 1;
+    rows.Bind(":Last", ascending ? last : first);
     for (;;) {
         rows.Reset();
         sqlite3_bind_int64(rows.Handle(), 1, after);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 // A read-only connection on one memo.db. It uses only its own connection, never MemoConnection, so
 // it may live in any one thread. A pass over the texts reads a few hundred memos per read
@@ -25,6 +26,10 @@ public:
     // that has both rows, in the given order of ids; stops early when Visit returns false. Throws
     // EDatabaseError when reading fails.
     void ForEachContent(TOrder order, const std::function<bool(int id, std::string_view text)>& visit);
+    // The same for the memos whose ids lie from First to Last.
+    void ForEachContent(TOrder order, int first, int last, const std::function<bool(int id, std::string_view text)>& visit);
+    // The smallest and the largest id of "contents"; (0, -1) when it is empty.
+    std::pair<int, int> IdRange();
 
     const QString& File() const { return FFile; }
 

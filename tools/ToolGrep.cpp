@@ -9,9 +9,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -30,6 +32,51 @@ void AppendNumber(std::string& out, int value)
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, size_t(end - digits));
 }
+
+// The memos of one range of ids, searched on one connection with one matcher.
+struct TGrepPart
+{
+    QString File;
+    std::unique_ptr<TLineMatcher> Matcher;
+    std::string Out;
+    std::string Error;
+    TScanEnd End = TScanEnd::Done;
+
+    // Searches the ids from Low to High; with Write the output goes to standard output as it
+    // grows, else it is kept in Out. Stops when Stop is set, and sets it when the search gives up.
+    void Run(int low, int high, std::atomic<bool>& stop, bool write)
+    {
+        try {
+            TMemoReader reader(File);
+            reader.ForEachContent(TMemoReader::TOrder::IdAscending, low, high, [&](int id, std::string_view text) {
+                End = SearchUtf8(*Matcher, text, [&](int line, QStringView, const TLineMatches& matches) {
+                    AppendNumber(Out, id);
+                    Out += '\t';
+                    AppendNumber(Out, line);
+                    Out += '\t';
+                    for (size_t m = 0; m < matches.size(); ++m) {
+                        if (m > 0)
+                            Out += ' ';
+                        AppendNumber(Out, matches[m].CharStart);
+                        Out += '-';
+                        AppendNumber(Out, matches[m].CharEnd);
+                    }
+                    Out += '\n';
+                    if (write && Out.size() >= FlushBytes) {
+                        std::fwrite(Out.data(), 1, Out.size(), stdout);
+                        Out.clear();
+                    }
+                });
+                if (End != TScanEnd::Done)
+                    stop = true;
+                return !stop;
+            });
+        } catch (const std::exception& e) {
+            Error = e.what();
+            stop = true;
+        }
+    }
+};
 
 } // namespace
 
@@ -62,55 +109,52 @@ int RunGrep(std::span<char* const> args)
     if (pattern.isEmpty())
         return GrepUsage();
 
+    TSynSearchOptions options;
+    if (matchCase)
+        options.Include(ssoMatchCase);
+    if (wholeWord)
+        options.Include(ssoWholeWord);
     std::unique_ptr<TLineMatcher> matcher;
     try {
-        TSynSearchOptions options;
-        if (matchCase)
-            options.Include(ssoMatchCase);
-        if (wholeWord)
-            options.Include(ssoWholeWord);
         matcher = CreateLineMatcher(pattern, options, regex);
     } catch (const ESearchError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
 
-    std::string out;
-    out.reserve(FlushBytes + 4096);
-    TScanEnd end = TScanEnd::Done;
+    // Two halves of the ids, each on a connection and with a matcher of its own: this thread
+    // writes the first half as it goes, the second thread gathers the second half, written after.
+    std::atomic<bool> stop{false};
+    TGrepPart first;
+    first.File = file;
+    first.Matcher = std::move(matcher);
+    TGrepPart second;
+    second.File = file;
     try {
+        second.Matcher = CreateLineMatcher(pattern, options, regex);
         TMemoReader reader(file);
-        reader.ForEachContent(TMemoReader::TOrder::IdAscending, [&](int id, std::string_view text) {
-            end = SearchUtf8(*matcher, text, [&](int line, QStringView, const TLineMatches& matches) {
-                AppendNumber(out, id);
-                out += '\t';
-                AppendNumber(out, line);
-                out += '\t';
-                for (size_t m = 0; m < matches.size(); ++m) {
-                    if (m > 0)
-                        out += ' ';
-                    AppendNumber(out, matches[m].CharStart);
-                    out += '-';
-                    AppendNumber(out, matches[m].CharEnd);
-                }
-                out += '\n';
-                if (out.size() >= FlushBytes) {
-                    std::fwrite(out.data(), 1, out.size(), stdout);
-                    out.clear();
-                }
-            });
-            return end == TScanEnd::Done;
-        });
+        const auto [low, high] = reader.IdRange();
+        const int middle = low + (high - low) / 2;
+        std::thread other;
+        if (high > low && std::thread::hardware_concurrency() > 1)
+            other = std::thread([&] { second.Run(middle + 1, high, stop, false); });
+        first.Run(low, other.joinable() ? middle : high, stop, true);
+        if (other.joinable())
+            other.join();
     } catch (const std::exception& e) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
-        std::fprintf(stderr, "velumora-tool grep: %s\n", e.what());
-        return 1;
+        first.Error = e.what();
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    for (TGrepPart* part : {&first, &second}) {
+        if (!part->Error.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "velumora-tool grep: %s\n", part->Error.c_str());
+            return 1;
+        }
+        std::fwrite(part->Out.data(), 1, part->Out.size(), stdout);
+    }
     if (std::fflush(stdout) != 0)
         return 1;
-    if (end == TScanEnd::Abandoned) {
+    if (first.End == TScanEnd::Abandoned || second.End == TScanEnd::Abandoned) {
         std::fputs("velumora-tool grep: the regular expression reached its match limit; the search was stopped\n", stderr);
         return 3;
     }
