@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The search across all memos beside ripgrep, as ratios ours/ripgrep (below 1: we are faster).
 #
-# Usage: bench/search/compare.sh [BUILD_DIR]      (default: build-bench at the top of the tree)
+# Usage: bench/search/compare-all-memos.sh [BUILD_DIR]      (default: build-bench at the top of the tree)
 #
 # Data: 20,000 memos of about 5 KB of mixed Japanese and ASCII (100 MB), written once by
 # make_memos.py into memo.db and, for ripgrep, as one UTF-8 file per memo.
@@ -14,7 +14,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build-bench}
+build=$(realpath -m "${1:-$root/build-bench}")
 data=$build/bench-data/search
 runs=${RUNS:-15}
 word=${WORD:-会議}
