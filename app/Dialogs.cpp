@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -115,4 +116,9 @@ bool TQtDialogs::ChooseColor(QWidget* parent, QColor& color)
         return false;
     color = chosen;
     return true;
+}
+
+int TQtDialogs::ShowModal(QDialog* dialog)
+{
+    return dialog->exec();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -39,6 +40,9 @@ public:
                            QStringList& files) = 0;
     virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
     virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
+    // Shows one of the program's own forms modally and returns its modal result (the replace
+    // confirmation's 6, 7, 2 or 14).
+    virtual int ShowModal(QDialog* dialog) = 0;
 };
 
 // The dialogs in use. Never null: TQtDialogs unless a test installed another.
@@ -60,4 +64,5 @@ public:
                    QStringList& files) override;
     bool ChooseFont(QWidget* parent, QFont& font) override;
     bool ChooseColor(QWidget* parent, QColor& color) override;
+    int ShowModal(QDialog* dialog) override;
 };

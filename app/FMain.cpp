@@ -7,6 +7,8 @@
 #include "app/MemoEditor.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
+#include "search/SynEditRegexSearch.h"
+#include "search/SynEditSearch.h"
 #include "storage/MMySettings.h"
 #include "storage/MSchema.h"
 #include "storage/MStores.h"

@@ -10,7 +10,7 @@
 // the selected row; the editor holds that memo's text with any edits not yet written back.
 #pragma once
 
-#include "search/MemoSearch.h"
+#include "search/SynSearchOptions.h"
 #include "storage/MDocument.h"
 #include "storage/SqliteDb.h"
 
@@ -18,9 +18,13 @@
 #include <QMetaObject>
 #include <QSize>
 #include <QStringList>
+#include <QUuid>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+
+enum TSynReplaceAction : int;
 
 class QAction;
 class QDockWidget;
@@ -31,7 +35,13 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TMemoEditor;
+class TSynEditRegexSearch;
+class TSynEditSearch;
+class TSynEditSearchCustom;
 class TSearchAllWorker;
+class TfrmFindDialog;
+class TfrmReplaceConfirmDialog;
+class TfrmReplaceDialog;
 class TSynMarkdownLexer;
 class TfrmSearchAll;
 class TTitleListBox;
@@ -70,6 +80,19 @@ public:
 
     // Writes the current memo back now; used when the desktop session ends. Failures are shown.
     void SaveForSessionEnd();
+
+    // Find (FMainFind.cpp). SetFindOptions copies the find dialog's text, options and engine into
+    // the find state; Find searches once for that text from the caret, wrapping around, and marks
+    // every match. MarkAllMatches marks every match of Pattern with the engine of Regex (true: the
+    // regular-expression engine), the way a Find does, replacing the marks shown.
+    void SetFindOptions();
+    void Find(bool backward);
+    // The kind of the match marks in the editor.
+    static const QUuid FindMarkId;
+    void MarkAllMatches(const QString& pattern, TSynSearchOptions options, bool regex);
+
+    // Replace (FMainReplace.cpp): one replace run with the replace dialog's settings.
+    void Replace();
 
     TDocument* EditingDocument() const { return FEditingDocument; }
     const TDocumentList& DocumentList() const { return FDocumentList; }
@@ -133,10 +156,24 @@ private:
     void actSelectAllExecute();
     void actExitExecute();
 
+    // Find (FMainFind.cpp).
+    void InitFind();
+    // Prepares the editor's current engine with Pattern and Options, and marks all matches.
+    void StartMatchMarking(const QString& pattern, TSynSearchOptions options);
+    void MarkAllMatches();
+    void RemoveFindMarks();
+    void actFindExecute();
+    void actFindNextExecute();
+    void actFindPreviousExecute();
+    void actRemoveFindMarkExecute();
+
+    // Replace (FMainReplace.cpp).
+    void CreateReplaceDialogs();
+    TSynReplaceAction edtMainReplaceText(const QString& search, const QString& replacement, int line, int column);
+    void actReplaceExecute();
+
     // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
     void ApplyAppearance();
-    void InitFind();
-    void CreateReplaceDialogs();
     void AcceptDroppedFiles(bool accept);
     void ChangeStyle();
     void actAddExecute();
@@ -145,11 +182,6 @@ private:
     void actCopyMemoExecute();
     void actDeleteExecute();
     void actImportExecute();
-    void actFindExecute();
-    void actFindNextExecute();
-    void actFindPreviousExecute();
-    void actReplaceExecute();
-    void actRemoveFindMarkExecute();
     void actSettingsExecute();
 
     // The search across all memos (FMainSearchAll.cpp).
@@ -171,6 +203,23 @@ private:
     bool FEnded = false;
     // The stored outer size, until the window manager's frame is known and taken off it.
     QSize FRestoredOuterSize;
+
+    // Find state and the search engines (FMainFind.cpp). FFindText and FFindEngine are set together.
+    QString FFindText;
+    TSynSearchOptions FFindOptions;
+    TSynEditSearchCustom* FFindEngine = nullptr;
+    bool FHighlighted = false;
+    std::unique_ptr<TSynEditSearch> SynEditSearch;
+    std::unique_ptr<TSynEditRegexSearch> SynEditRegexSearch;
+    TfrmFindDialog* frmFindDialog = nullptr;
+    bool FFindDialogPlaced = false;
+
+    // Replace state (FMainReplace.cpp): 0 at the start of a pass, n questions asked in it, -1 after
+    // "キャンセル", -2 after "すべてはい(&A)".
+    std::int32_t FReplaceCount = 0;
+    TfrmReplaceDialog* frmReplaceDialog = nullptr;
+    TfrmReplaceConfirmDialog* frmReplaceConfirmDialog = nullptr;
+    bool FReplaceDialogPlaced = false;
 
     // Controls.
     QToolBar* tlbMain = nullptr;
@@ -214,6 +263,9 @@ private:
     QDockWidget* dckSearchAll = nullptr;
     TfrmSearchAll* frmSearchAll = nullptr;
     TSearchAllWorker* FSearchAllWorker = nullptr;
-    std::unique_ptr<TLineMatcher> FSearchAllMarker;
+    // The last search started, for the marks of a chosen result.
+    QString FSearchAllPattern;
+    TSynSearchOptions FSearchAllOptions;
+    bool FSearchAllRegex = false;
     bool FSearchAllSized = false;
 };

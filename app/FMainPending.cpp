@@ -17,8 +17,6 @@ void TfrmMain::ApplyAppearance()
     edtMain->setTabWidth(qMax(1, TMySettings::TabWidth()));
 }
 
-void TfrmMain::InitFind() {}
-void TfrmMain::CreateReplaceDialogs() {}
 void TfrmMain::AcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
 void TfrmMain::ChangeStyle() {}
 
@@ -28,9 +26,4 @@ void TfrmMain::actChangeTitleExecute() {}
 void TfrmMain::actCopyMemoExecute() {}
 void TfrmMain::actDeleteExecute() {}
 void TfrmMain::actImportExecute() {}
-void TfrmMain::actFindExecute() {}
-void TfrmMain::actFindNextExecute() {}
-void TfrmMain::actFindPreviousExecute() {}
-void TfrmMain::actReplaceExecute() {}
-void TfrmMain::actRemoveFindMarkExecute() {}
 void TfrmMain::actSettingsExecute() {}

@@ -13,22 +13,9 @@
 #include <QAction>
 #include <QDockWidget>
 
+#include <algorithm>
+
 namespace {
-
-// The find marks' look: a rounded box filled with red 255, green 120, blue 138 at 30 % opacity,
-// under the text, without outline.
-constexpr int FindMarkIndicator = 8;
-constexpr long FindMarkColour = 0x8A78FF; // 0x00BBGGRR
-constexpr int FindMarkAlpha = 77;
-
-void DefineFindMarks(TMemoEditor* editor)
-{
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, FindMarkIndicator, QsciScintillaBase::INDIC_ROUNDBOX);
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, FindMarkIndicator, FindMarkColour);
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, FindMarkIndicator, FindMarkAlpha);
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, FindMarkIndicator, 0L);
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, FindMarkIndicator, 1L);
-}
 
 // The editor position of a 1-based line and 1-based UTF-16 column.
 long EditorPosition(TMemoEditor* editor, int line, int column)
@@ -121,8 +108,9 @@ void TfrmMain::StartSearchAll()
         request.EditingText = edtMain->Text();
     }
     frmSearchAll->BeginResults();
-    // A second matcher of the same search marks the matches of a chosen memo on this thread.
-    FSearchAllMarker = CreateLineMatcher(pattern, options, regularExpression);
+    FSearchAllPattern = pattern;
+    FSearchAllOptions = options;
+    FSearchAllRegex = regularExpression;
     FSearchAllWorker->Start(std::move(request), std::move(matcher));
 }
 
@@ -146,32 +134,25 @@ void TfrmMain::ShowSearchAllResult(int id, int line, int charStart, int /*charEn
     edtMain->setFocus();
 }
 
-// Marks every match of the last search in the editor with the find marks, and selects the match of
-// Line that begins at CharStart, else the first match from Line on, scrolling it into view.
+// Marks every match of the last search in the editor with the find marks, as a find does, and
+// selects the match of Line that begins at CharStart, else the first match from Line on (the memo
+// may have changed since the search), scrolling it into view.
 void TfrmMain::MarkSearchAllMatches(int line, int charStart)
 {
-    if (!FSearchAllMarker)
+    if (FSearchAllPattern.isEmpty())
         return;
-    DefineFindMarks(edtMain);
-    edtMain->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, FindMarkIndicator);
-    edtMain->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0L, edtMain->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    long selectStart = -1;
-    long selectEnd = -1;
-    bool exact = false;
-    SearchText(*FSearchAllMarker, edtMain->Text(), [&](int number, QStringView, const TLineMatches& matches) {
-        for (const TLineMatch& match : matches) {
-            const long start = EditorPosition(edtMain, number, match.CharStart);
-            const long end = EditorPosition(edtMain, number, match.CharEnd);
-            edtMain->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
-            if (line > 0 && !exact && number >= line && (selectStart < 0 || (number == line && match.CharStart == charStart))) {
-                selectStart = start;
-                selectEnd = end;
-                exact = number == line && match.CharStart == charStart;
-            }
-        }
-    });
-    if (selectStart >= 0) {
-        edtMain->SendScintilla(QsciScintillaBase::SCI_SETSEL, selectStart, selectEnd);
-        edtMain->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, selectStart, selectEnd);
-    }
+    MarkAllMatches(FSearchAllPattern, FSearchAllOptions, FSearchAllRegex);
+    if (line <= 0)
+        return;
+    const std::vector<TSynIndicatorRange> marks = edtMain->IndicatorRanges(FindMarkId);
+    auto chosen = std::find_if(marks.begin(), marks.end(),
+                               [&](const TSynIndicatorRange& m) { return m.Line == line && m.CharStart == charStart; });
+    if (chosen == marks.end())
+        chosen = std::find_if(marks.begin(), marks.end(), [&](const TSynIndicatorRange& m) { return m.Line >= line; });
+    if (chosen == marks.end())
+        return;
+    const long start = EditorPosition(edtMain, chosen->Line, chosen->CharStart);
+    const long end = EditorPosition(edtMain, chosen->Line, chosen->CharEnd);
+    edtMain->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
+    edtMain->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, start, end);
 }

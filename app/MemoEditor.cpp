@@ -140,8 +140,7 @@ void TMemoEditor::SetSelText(const QString& value)
 
 int TMemoEditor::SelStart() const
 {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    return int(SendScintilla(SCI_COUNTCODEUNITS, 0L, start));
+    return OffsetOfPosition(SendScintilla(SCI_GETSELECTIONSTART));
 }
 
 int TMemoEditor::SelLength() const

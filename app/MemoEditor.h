@@ -4,9 +4,47 @@
 // positions handed in or out (SelStart, SelLength) count UTF-16 code units, each line break two.
 #pragma once
 
+#include "search/SynEditSearchCustom.h"
+
 #include <Qsci/qsciscintilla.h>
 
+#include <QColor>
+#include <QUuid>
+
+#include <functional>
+#include <map>
 #include <utility>
+#include <vector>
+
+// The answer to a replace prompt.
+enum TSynReplaceAction : int { raCancel, raSkip, raReplace, raReplaceAll };
+
+// How an indicator kind is drawn. Colours carry their alpha; a fully transparent foreground draws
+// no outline.
+enum class TSynIndicatorStyle { sisRectangle, sisFilledRectangle, sisRoundedFilledRectangle };
+struct TSynIndicatorSpec
+{
+    TSynIndicatorStyle Style = TSynIndicatorStyle::sisRoundedFilledRectangle;
+    QColor Foreground;
+    QColor Background;
+};
+
+// One mark on a line: 1-based columns in UTF-16 units, CharEnd after the last character.
+struct TSynIndicator
+{
+    QUuid Id;
+    int CharStart = 0;
+    int CharEnd = 0;
+};
+
+// A mark as it lies in the editor: its 1-based line and columns.
+struct TSynIndicatorRange
+{
+    int Line = 0;
+    int CharStart = 0;
+    int CharEnd = 0;
+    friend bool operator==(const TSynIndicatorRange&, const TSynIndicatorRange&) = default;
+};
 
 class TMemoEditor : public QsciScintilla
 {
@@ -35,7 +73,10 @@ public:
     // Replaces the selection with Value (inserts at the caret when nothing is selected).
     void SetSelText(const QString& value);
     int SelStart() const;
+    // Moves the caret to Value (UTF-16 units from the start, a line break counting two), nothing selected.
+    void SetSelStart(int value);
     int SelLength() const;
+    QString SelText() const { return selectedText(); }
     bool SelAvail() const { return hasSelectedText(); }
 
     // Line numbers in the gutter, with a width that fits the line count.
@@ -45,6 +86,38 @@ public:
     const QString& Brackets() const { return FBrackets; }
     // The editor positions of the highlighted bracket and its partner; -1 for none.
     std::pair<long, long> HighlightedBraces() const { return FHighlightedBraces; }
+
+    // Searching and replacing (MemoEditorSearch.cpp), the way the memo window relies on.
+    // The engine SearchReplace uses; not owned.
+    TSynEditSearchCustom* SearchEngine() const { return FSearchEngine; }
+    void SetSearchEngine(TSynEditSearchCustom* engine) { FSearchEngine = engine; }
+    // Without ssoReplace: selects the first match after the caret (ssoBackwards: the last before
+    // it), caret at its end (start), scrolls it into view and returns 1; 0 and nothing changed
+    // when there is none. With ssoReplace: replaces the first match after the caret, or with
+    // ssoReplaceAll every match from the caret to the end, asking OnReplaceText before each when
+    // ssoPrompt is set; returns the number replaced. Matches are those of each whole line.
+    // Text that SearchReplace inserted since the last ForgetReplacedText is never matched again.
+    // Throws ESearchError from the engine; what was replaced before stays replaced.
+    int SearchReplace(const QString& search, const QString& replacement, TSynSearchOptions options);
+    // Called by SearchReplace for each match when ssoPrompt is set, the match selected; Line and
+    // Column are 1-based.
+    std::function<TSynReplaceAction(const QString& search, const QString& replacement, int line, int column)>
+        OnReplaceText;
+    void ForgetReplacedText();
+    // The number of replacements SearchReplace made since the last ForgetReplacedText.
+    int ReplacedSinceForget() const { return FReplacedSinceForget; }
+    // Calls Visit for each line (0-based index, text without its line break), first to last.
+    void ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const;
+    int LineCount() const;
+
+    // Marks over ranges of text, drawn by their kind's look (MemoEditorSearch.cpp).
+    void RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec& spec);
+    // Adds a mark on 1-based Line. Marks added one after another on a line are fastest in order.
+    void AddIndicator(int line, const TSynIndicator& indicator, bool repaint);
+    // Removes the marks of kind Id from 1-based Line, or from all lines when Line is -1.
+    void ClearIndicators(const QUuid& id, bool repaint, int line = -1);
+    // The marks of kind Id, in order (adjacent marks stay apart; empty ones are not kept).
+    std::vector<TSynIndicatorRange> IndicatorRanges(const QUuid& id) const;
 
 signals:
     // Raised when a key or a mouse button is released in the editor.
@@ -65,6 +138,24 @@ private:
     bool CompletePair(QChar typed);
     bool SkipClosing(QChar typed);
     bool EnhancedHomeEnd(QKeyEvent* event);
+
+    long PositionOfOffset(int offset) const;
+    int OffsetOfPosition(long position) const;
+    bool IsReplacedText(long start, long end) const;
+    int IndicatorNumber(const QUuid& id) const;
+
+    TSynEditSearchCustom* FSearchEngine = nullptr;
+    int FReplacedSinceForget = 0;
+    // An empty match found by the last search, which the next search in its direction steps over;
+    // -1 when none. Setting SelStart forgets it, so a wrap-around finds it again.
+    long FLastEmptyMatch = -1;
+    std::map<QUuid, int> FIndicatorNumbers;
+    // Where AddIndicator left off: line, UTF-16 column and byte position, so marks added in order
+    // along a line cost their distance only.
+    mutable long FMarkLine = -1;
+    mutable long FMarkColumn = 0;
+    mutable long FMarkPosition = 0;
+    int FMarkValue = 1;
 
     bool FShowLineNumbers = false;
     QString FBrackets = QStringLiteral("<>()[]{}");

@@ -8,6 +8,7 @@
 #include "search/SearchAllWorker.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,9 +16,25 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Waits for Condition by processing events. QSignalSpy::wait is not used: it runs a nested event
+// loop, which returns at once in a test binary where an earlier test asked the application to quit.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 class SearchAllTest : public TMainWindowTest
 {
@@ -33,7 +50,7 @@ protected:
         Action("actSearchAll")->trigger();
         QSignalSpy finished(Worker(), &TSearchAllWorker::Finished);
         Field()->setText(text);
-        EXPECT_TRUE(finished.wait(10000)) << "the search did not end";
+        EXPECT_TRUE(WaitFor([&] { return !finished.isEmpty(); }, 10000)) << "the search did not end";
         return Listed();
     }
     QStringList Listed() const
@@ -49,20 +66,7 @@ protected:
         }
         return listed;
     }
-    int MarkCount() const
-    {
-        int count = 0;
-        const long length = Editor()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        for (long at = 0; at < length;) {
-            const long end = Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, 8L, at);
-            if (Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, 8L, at))
-                ++count;
-            if (end <= at)
-                break;
-            at = end;
-        }
-        return count;
-    }
+    int MarkCount() const { return int(Editor()->IndicatorRanges(TfrmMain::FindMarkId).size()); }
 };
 
 TEST_F(SearchAllTest, CommandSitsAfterReplaceWithItsShortcut)
@@ -144,7 +148,7 @@ TEST_F(SearchAllTest, TypingDuringALongSearchCancelsIt)
     const qsizetype foundBefore = found.count();
     Field()->setText(u"かき"_s); // another character while the first search runs
     EXPECT_FALSE(Worker()->Running()) << "the keystroke cancels at once";
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(WaitFor([&] { return !finished.isEmpty(); }, 30000));
     for (qsizetype i = foundBefore; i < found.count(); ++i)
         EXPECT_NE(found.at(i).at(0).toInt(), first) << "a cancelled search reports nothing more";
     for (const auto& call : finished)
@@ -175,7 +179,7 @@ TEST_F(SearchAllTest, AHostilePatternStopsWithANotice)
     Panel()->findChild<QCheckBox*>(u"ckbRegularExpression"_s)->setChecked(true);
     QSignalSpy finished(Worker(), &TSearchAllWorker::Finished);
     Field()->setText(u"(a+)+$"_s);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(WaitFor([&] { return !finished.isEmpty(); }, 30000));
     EXPECT_EQ(finished.last().at(1).value<TSearchAllSummary>().End, TScanEnd::Abandoned);
     EXPECT_TRUE(Panel()->findChild<QLabel*>(u"lblSummary"_s)->text().contains(u"上限"_s));
     EXPECT_TRUE(Script.Asked.empty());

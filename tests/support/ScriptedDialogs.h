@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
+
 #include <deque>
+#include <functional>
 #include <vector>
 
 struct TAskedQuestion
 {
-    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour"
+    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour", "modal"
     QString Text;
     TMsgDlgType Type = TMsgDlgType::mtCustom;
 };
@@ -26,6 +30,10 @@ public:
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
+    // Modal forms: the results given, in order. A form asked with no answer left gets its cancel
+    // result (2) and fails the test. OnModal, when set, runs first (to look at the window then).
+    std::deque<int> ModalAnswers;
+    std::function<void(QDialog*)> OnModal;
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
@@ -73,6 +81,32 @@ public:
     {
         ADD_FAILURE() << "unexpected colour dialog";
         return false;
+    }
+
+    // Recorded with the text of the form's label "lblWord" when it has one, else its caption.
+    int ShowModal(QDialog* dialog) override
+    {
+        const auto* word = dialog->findChild<QLabel*>(QStringLiteral("lblWord"));
+        Asked.push_back({QStringLiteral("modal"), word ? word->text() : dialog->windowTitle()});
+        if (OnModal)
+            OnModal(dialog);
+        if (ModalAnswers.empty()) {
+            ADD_FAILURE() << "unexpected modal form: " << dialog->objectName().toStdString();
+            return 2;
+        }
+        const int answer = ModalAnswers.front();
+        ModalAnswers.pop_front();
+        return answer;
+    }
+
+    // The texts of the modal forms shown so far.
+    QStringList Modals() const
+    {
+        QStringList texts;
+        for (const auto& q : Asked)
+            if (q.Kind == QLatin1String("modal"))
+                texts.append(q.Text);
+        return texts;
     }
 
     // The texts of the message boxes of a kind shown so far.

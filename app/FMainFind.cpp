@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// Find: the find state, the find dialog, searching with wrap-around and the marks on all matches.
+#include "app/FMain.h"
+
+#include "app/Guard.h"
+#include "app/MemoEditor.h"
+#include "app/UCommon.h"
+#include "search/FFindDialog.h"
+#include "search/SynEditRegexSearch.h"
+#include "search/SynEditSearch.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+// Registering the marks' look, adding and removing them use this one kind.
+const QUuid TfrmMain::FindMarkId(QStringLiteral("{6f1c9a52-3d0e-4b7a-9c51-2e8d4f7b0a13}"));
+
+void TfrmMain::InitFind()
+{
+    SynEditSearch = std::make_unique<TSynEditSearch>();
+    SynEditRegexSearch = std::make_unique<TSynEditRegexSearch>();
+    frmFindDialog = new TfrmFindDialog(this);
+    connect(frmFindDialog, &TfrmFindDialog::NextClicked, this, Guarded([this] {
+                SetFindOptions();
+                Find(frmFindDialog->rdbUp->isChecked());
+            }));
+    FFindOptions = {};
+    FFindText.clear();
+    FHighlighted = false;
+    // A rounded box filled with red 255, green 120, blue 138 at 30 % opacity, under the text, with
+    // no outline.
+    TSynIndicatorSpec spec;
+    spec.Style = TSynIndicatorStyle::sisRoundedFilledRectangle;
+    spec.Foreground = QColor(0, 0, 0, 0);
+    spec.Background = QColor::fromRgbF(255 / 255.0f, 120 / 255.0f, 138 / 255.0f, 0.3f);
+    edtMain->RegisterIndicatorSpec(FindMarkId, spec);
+}
+
+void TfrmMain::SetFindOptions()
+{
+    FFindText = frmFindDialog->edtFind->text();
+    FFindOptions = {};
+    if (frmFindDialog->ckbMatchWholeWord->isChecked())
+        FFindOptions.Include(ssoWholeWord);
+    if (frmFindDialog->ckbMatchCase->isChecked())
+        FFindOptions.Include(ssoMatchCase);
+    FFindEngine = frmFindDialog->ckbRegularExpression->isChecked()
+                      ? static_cast<TSynEditSearchCustom*>(SynEditRegexSearch.get())
+                      : SynEditSearch.get();
+}
+
+void TfrmMain::Find(bool backward)
+{
+    if (FFindText.isEmpty())
+        return;
+    edtMain->SetSearchEngine(FFindEngine);
+    StartMatchMarking(FFindText, FFindOptions);
+    const TSynSearchOptions options = backward ? FFindOptions.With(ssoBackwards) : FFindOptions;
+    if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
+        return;
+    const int previous = edtMain->SelStart();
+    edtMain->SetSelStart(backward ? int(edtMain->Text().size()) : 0);
+    if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
+        return;
+    ShowInfoMessage(QStringLiteral("見つかりませんでした。"));
+    edtMain->SetSelStart(previous);
+}
+
+void TfrmMain::StartMatchMarking(const QString& pattern, TSynSearchOptions options)
+{
+    if (pattern.isEmpty())
+        return;
+    TSynEditSearchCustom* engine = edtMain->SearchEngine();
+    engine->SetOptions(options);
+    engine->SetPattern(pattern.toStdU16String());
+    FHighlighted = true;
+    MarkAllMatches();
+}
+
+void TfrmMain::MarkAllMatches(const QString& pattern, TSynSearchOptions options, bool regex)
+{
+    edtMain->SetSearchEngine(regex ? static_cast<TSynEditSearchCustom*>(SynEditRegexSearch.get())
+                                   : SynEditSearch.get());
+    StartMatchMarking(pattern, options.Without(ssoBackwards));
+}
+
+void TfrmMain::MarkAllMatches()
+{
+    if (!FHighlighted)
+        return;
+    TSynEditSearchCustom* engine = edtMain->SearchEngine();
+    if (!engine || engine->Pattern().empty())
+        return;
+    edtMain->ClearIndicators(FindMarkId, true, -1);
+    try {
+        edtMain->ForEachLine([&](int index, std::u16string_view line) {
+            if (line.empty())
+                return;
+            const int n = engine->FindAll(line);
+            for (int i = 0; i < n; ++i)
+                edtMain->AddIndicator(index + 1, {FindMarkId, engine->Results(i), engine->Results(i) + engine->Lengths(i)},
+                                      true);
+        });
+    } catch (const ESearchLimitError&) {
+        // A pattern stopped by the match limit leaves no half set of marks behind.
+        RemoveFindMarks();
+        throw;
+    }
+}
+
+void TfrmMain::RemoveFindMarks()
+{
+    edtMain->ClearIndicators(FindMarkId, true, -1);
+    FHighlighted = false;
+}
+
+void TfrmMain::actFindExecute() { SearchDialogs::ShowBesideOwner(frmFindDialog, FFindDialogPlaced); }
+void TfrmMain::actFindNextExecute() { Find(false); }
+void TfrmMain::actFindPreviousExecute() { Find(true); }
+void TfrmMain::actRemoveFindMarkExecute() { RemoveFindMarks(); }

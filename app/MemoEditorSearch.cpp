@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: MIT
+// The memo editor's search and replace and its marks: what the find and replace commands rely on,
+// over QScintilla. Lines are Scintilla's; columns are 1-based UTF-16 units within a line.
+#include "app/MemoEditor.h"
+
+#include <QString>
+
+#include <string>
+
+namespace {
+
+// Indicators 8 to 31 are the container's own; the last one marks text a replace inserted.
+constexpr int FirstIndicator = 8;
+constexpr int ReplacedTextIndicator = 31;
+
+// UTF-16 units of the UTF-8 sequence that starts with Lead.
+int UnitsOf(unsigned char lead) noexcept { return lead >= 0xF0 ? 2 : (lead & 0xC0) == 0x80 ? 0 : 1; }
+
+// Byte offset, within UTF-8 Bytes, of the UTF-16 offset Units, counting from (Byte, Unit).
+long ByteOfUnit(const char* bytes, long length, long byte, long unit, long units) noexcept
+{
+    while (unit < units && byte < length) {
+        unit += UnitsOf(static_cast<unsigned char>(bytes[byte]));
+        ++byte;
+        while (byte < length && (static_cast<unsigned char>(bytes[byte]) & 0xC0) == 0x80)
+            ++byte;
+    }
+    return byte;
+}
+
+} // namespace
+
+long TMemoEditor::PositionOfOffset(int offset) const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (offset <= 0)
+        return 0;
+    const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(offset), long(SC_LINECHARACTERINDEX_UTF16));
+    const long base = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF16));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long position = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, start, long(offset) - base);
+    // Past the end the relative move fails (0): the end of the text.
+    return (position == 0 && offset > base) ? length : position;
+}
+
+int TMemoEditor::OffsetOfPosition(long position) const
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+    const long base = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF16));
+    return int(base + SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, line), position));
+}
+
+void TMemoEditor::SetSelStart(int value)
+{
+    const long position = PositionOfOffset(value);
+    SendScintilla(SCI_SETEMPTYSELECTION, position);
+    FLastEmptyMatch = -1;
+}
+
+int TMemoEditor::LineCount() const { return int(SendScintilla(SCI_GETLINECOUNT)); }
+
+void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const
+{
+    const long count = SendScintilla(SCI_GETLINECOUNT);
+    const auto* all = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    QString text;
+    for (long line = 0; line < count; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        text = QString::fromUtf8(all + start, qsizetype(end - start));
+        visit(int(line), std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+    }
+}
+
+void TMemoEditor::ForgetReplacedText()
+{
+    FReplacedSinceForget = 0;
+    SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+}
+
+bool TMemoEditor::IsReplacedText(long start, long end) const
+{
+    const auto valueAt = [this](long position) {
+        return SendScintilla(SCI_INDICATORVALUEAT, long(ReplacedTextIndicator), position) != 0;
+    };
+    if (start == end) {
+        // An empty match beside inserted text is where a replaced empty match was.
+        return (start < SendScintilla(SCI_GETLENGTH) && valueAt(start)) || (start > 0 && valueAt(start - 1));
+    }
+    if (valueAt(start))
+        return true;
+    // The end of the run without the mark; 0 when the mark is nowhere in the text.
+    const long runEnd = SendScintilla(SCI_INDICATOREND, long(ReplacedTextIndicator), start);
+    return runEnd > start && runEnd < end;
+}
+
+int TMemoEditor::SearchReplace(const QString& search, const QString& replacement, TSynSearchOptions options)
+{
+    if (!FSearchEngine)
+        return 0;
+    TSynEditSearchCustom& engine = *FSearchEngine;
+    engine.SetOptions(options);
+    engine.SetPattern(search.toStdU16String());
+    const bool backwards = options.Contains(ssoBackwards);
+    const bool replace = options.Contains(ssoReplace);
+    const bool replaceAll = options.Contains(ssoReplaceAll);
+    bool prompt = options.Contains(ssoPrompt);
+
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long caretLine = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    const int caretColumn = int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, caretLine), caret)) + 1;
+
+    std::string bytes;   // the line as it was before any replacement in it
+    QString text;
+    const auto readLine = [&](long line, long& start) {
+        start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        const auto* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
+        bytes.assign(p, std::size_t(end - start));
+        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    };
+    // Byte offsets of match I within the line just read.
+    const auto bytesOf = [&](int i) {
+        const long first = ByteOfUnit(bytes.data(), long(bytes.size()), 0, 0, engine.Results(i) - 1);
+        const long last = ByteOfUnit(bytes.data(), long(bytes.size()), first, engine.Results(i) - 1,
+                                     engine.Results(i) - 1 + engine.Lengths(i));
+        return std::pair{first, last};
+    };
+    const auto select = [this](long anchor, long position) {
+        SendScintilla(SCI_SETSEL, anchor, position);
+        SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, SendScintilla(SCI_LINEFROMPOSITION, position));
+        SendScintilla(SCI_SCROLLRANGE, anchor, position);
+    };
+
+    if (!replace) {
+        const long count = SendScintilla(SCI_GETLINECOUNT);
+        for (long line = caretLine; backwards ? line >= 0 : line < count; line += backwards ? -1 : 1) {
+            long lineStart = 0;
+            const std::u16string_view lineText = readLine(line, lineStart);
+            const bool atCaret = line == caretLine;
+            const int n = backwards ? engine.FindAll(lineText, 1, atCaret ? caretColumn : 0)
+                                    : engine.FindAll(lineText, atCaret ? caretColumn : 1, 0);
+            for (int k = 0; k < n; ++k) {
+                const int i = backwards ? n - 1 - k : k;
+                const auto [first, last] = bytesOf(i);
+                // An empty match just found is stepped over, so repeating the search moves on.
+                if (first == last && lineStart + first == FLastEmptyMatch && lineStart + first == caret)
+                    continue;
+                FLastEmptyMatch = first == last ? lineStart + first : -1;
+                if (backwards)
+                    select(lineStart + last, lineStart + first);
+                else
+                    select(lineStart + first, lineStart + last);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    int replaced = 0;
+    long line = caretLine;
+    int startColumn = caretColumn;
+    while (line < SendScintilla(SCI_GETLINECOUNT)) {
+        long lineStart = 0;
+        const std::u16string_view lineText = readLine(line, lineStart);
+        const long lineBytes = long(bytes.size());
+        const int n = engine.FindAll(lineText, startColumn, 0);
+        // Which matches lie in text this run inserted, judged before the line changes (an empty
+        // match beside a replacement made now in this line is one of the line's own).
+        std::vector<std::pair<long, long>> spans(std::size_t(n > 0 ? n : 0));
+        std::vector<bool> inserted(spans.size());
+        for (int i = 0; i < n; ++i) {
+            spans[std::size_t(i)] = bytesOf(i);
+            inserted[std::size_t(i)] = IsReplacedText(lineStart + spans[std::size_t(i)].first,
+                                                      lineStart + spans[std::size_t(i)].second);
+        }
+        long delta = 0; // bytes added to the line by its replacements so far
+        for (int i = 0; i < n; ++i) {
+            if (inserted[std::size_t(i)])
+                continue;
+            const auto [first, last] = spans[std::size_t(i)];
+            const long start = lineStart + first + delta;
+            const long end = lineStart + last + delta;
+            select(start, end);
+            TSynReplaceAction action = raReplace;
+            if (prompt) {
+                action = OnReplaceText ? OnReplaceText(search, replacement, int(line) + 1, engine.Results(i)) : raCancel;
+                if (action == raCancel)
+                    return replaced;
+                if (action == raSkip)
+                    continue;
+                if (action == raReplaceAll)
+                    prompt = false;
+            }
+            const QByteArray with = QString::fromStdU16String(engine.Replace(lineText, i, replacement.toStdU16String())).toUtf8();
+            SendScintilla(SCI_SETTARGETRANGE, start, end);
+            SendScintilla(SCI_REPLACETARGET, long(with.size()), with.constData());
+            SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
+            SendScintilla(SCI_SETINDICATORVALUE, 1L);
+            SendScintilla(SCI_INDICATORFILLRANGE, start, long(with.size()));
+            SendScintilla(SCI_SETEMPTYSELECTION, start + long(with.size()));
+            delta += long(with.size()) - (end - start);
+            ++replaced;
+            ++FReplacedSinceForget;
+            if (!replaceAll)
+                return replaced;
+        }
+        // The next line is the one after where this line's text now ends.
+        line = SendScintilla(SCI_LINEFROMPOSITION, lineStart + lineBytes + delta) + 1;
+        startColumn = 1;
+    }
+    return replaced;
+}
+
+int TMemoEditor::IndicatorNumber(const QUuid& id) const
+{
+    const auto found = FIndicatorNumbers.find(id);
+    return found == FIndicatorNumbers.end() ? -1 : found->second;
+}
+
+void TMemoEditor::RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec& spec)
+{
+    int number = IndicatorNumber(id);
+    if (number < 0) {
+        number = FirstIndicator + int(FIndicatorNumbers.size());
+        FIndicatorNumbers[id] = number;
+    }
+    int style = INDIC_ROUNDBOX;
+    switch (spec.Style) {
+    case TSynIndicatorStyle::sisRectangle: style = INDIC_BOX; break;
+    case TSynIndicatorStyle::sisFilledRectangle: style = INDIC_STRAIGHTBOX; break;
+    case TSynIndicatorStyle::sisRoundedFilledRectangle: style = INDIC_ROUNDBOX; break;
+    }
+    SendScintilla(SCI_INDICSETSTYLE, number, long(style));
+    const QColor fill = spec.Background;
+    SendScintilla(SCI_INDICSETFORE, number, long(fill.red() | (fill.green() << 8) | (fill.blue() << 16)));
+    SendScintilla(SCI_INDICSETALPHA, number, long(fill.alpha()));
+    SendScintilla(SCI_INDICSETOUTLINEALPHA, number, long(spec.Foreground.alpha()));
+    SendScintilla(SCI_INDICSETUNDER, number, 1L);
+}
+
+void TMemoEditor::AddIndicator(int line, const TSynIndicator& indicator, bool repaint)
+{
+    (void)repaint; // Scintilla repaints a changed range itself
+    const int number = IndicatorNumber(indicator.Id);
+    if (number < 0 || indicator.CharEnd <= indicator.CharStart)
+        return;
+    const long lineIndex = line - 1;
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, lineIndex);
+    const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, lineIndex);
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, lineStart, lineEnd - lineStart));
+    const long length = lineEnd - lineStart;
+    long fromByte = 0;
+    long fromUnit = 0;
+    if (FMarkLine == lineIndex && FMarkColumn <= indicator.CharStart - 1) {
+        fromByte = FMarkPosition;
+        fromUnit = FMarkColumn;
+    }
+    const long first = ByteOfUnit(bytes, length, fromByte, fromUnit, indicator.CharStart - 1);
+    const long last = ByteOfUnit(bytes, length, first, indicator.CharStart - 1, indicator.CharEnd - 1);
+    FMarkLine = lineIndex;
+    FMarkColumn = indicator.CharEnd - 1;
+    FMarkPosition = last;
+    // Alternate values keep adjacent marks apart, each drawn as a box of its own.
+    FMarkValue = FMarkValue == 1 ? 2 : 1;
+    SendScintilla(SCI_SETINDICATORCURRENT, long(number));
+    SendScintilla(SCI_SETINDICATORVALUE, long(FMarkValue));
+    SendScintilla(SCI_INDICATORFILLRANGE, lineStart + first, last - first);
+}
+
+void TMemoEditor::ClearIndicators(const QUuid& id, bool repaint, int line)
+{
+    (void)repaint;
+    const int number = IndicatorNumber(id);
+    if (number < 0)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, long(number));
+    if (line < 0) {
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+    } else {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, long(line - 1));
+        SendScintilla(SCI_INDICATORCLEARRANGE, start, SendScintilla(SCI_GETLINEENDPOSITION, long(line - 1)) - start);
+    }
+    FMarkLine = -1;
+}
+
+std::vector<TSynIndicatorRange> TMemoEditor::IndicatorRanges(const QUuid& id) const
+{
+    std::vector<TSynIndicatorRange> ranges;
+    const int number = IndicatorNumber(id);
+    if (number < 0)
+        return ranges;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    long position = 0;
+    while (position < length) {
+        const long end = SendScintilla(SCI_INDICATOREND, long(number), position);
+        if (end <= position)
+            break;
+        if (SendScintilla(SCI_INDICATORVALUEAT, long(number), position) != 0) {
+            const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+            const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+            ranges.push_back({int(line) + 1, int(SendScintilla(SCI_COUNTCODEUNITS, lineStart, position)) + 1,
+                              int(SendScintilla(SCI_COUNTCODEUNITS, lineStart, end)) + 1});
+        }
+        position = end;
+    }
+    return ranges;
+}

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: MIT
+// Find and replace in the main window: the wrap-around, the marks, the questions of each replace
+// pass with the answers given by script, the caret afterwards and the messages.
+#include "MainWindowFixture.h"
+
+#include "search/FFindDialog.h"
+#include "search/FReplaceConfirmDialog.h"
+#include "search/FReplaceDialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int Yes = TfrmReplaceConfirmDialog::mrYes;
+constexpr int No = TfrmReplaceConfirmDialog::mrNo;
+constexpr int Cancel = TfrmReplaceConfirmDialog::mrCancel;
+constexpr int All = TfrmReplaceConfirmDialog::mrYesToAll;
+
+const QString NotFound = QStringLiteral("見つかりませんでした。");
+
+struct TFindSettings
+{
+    bool WholeWord = false;
+    bool MatchCase = false;
+    bool Regex = false;
+    bool Up = false;
+};
+
+class TFindReplaceTest : public TMainWindowTest
+{
+protected:
+    void StartWith(const QString& text, bool readOnly = false)
+    {
+        Seed({{QStringLiteral("memo"), text, readOnly}});
+        Start();
+    }
+    TfrmFindDialog* FindDialog() const { return Window->findChild<TfrmFindDialog*>(); }
+    TfrmReplaceDialog* ReplaceDialog() const { return Window->findChild<TfrmReplaceDialog*>(); }
+
+    // Types into the find dialog and presses "次を検索(&F)".
+    void FindFromDialog(const QString& text, TFindSettings settings = {})
+    {
+        Action("actFind")->trigger();
+        TfrmFindDialog* dialog = FindDialog();
+        dialog->edtFind->setText(text);
+        dialog->ckbMatchWholeWord->setChecked(settings.WholeWord);
+        dialog->ckbMatchCase->setChecked(settings.MatchCase);
+        dialog->ckbRegularExpression->setChecked(settings.Regex);
+        (settings.Up ? dialog->rdbUp : dialog->rdbDown)->setChecked(true);
+        dialog->btnNext->click();
+    }
+    // Fills the replace dialog, queues the answers and presses "実行(&E)".
+    void ReplaceFromDialog(const QString& find, const QString& with, std::initializer_list<int> answers,
+                           TFindSettings settings = {})
+    {
+        Action("actReplace")->trigger();
+        TfrmReplaceDialog* dialog = ReplaceDialog();
+        dialog->edtFind->setText(find);
+        dialog->edtReplace->setText(with);
+        dialog->ckbMatchWholeWord->setChecked(settings.WholeWord);
+        dialog->ckbMatchCase->setChecked(settings.MatchCase);
+        dialog->ckbRegularExpression->setChecked(settings.Regex);
+        Script.ModalAnswers.assign(answers.begin(), answers.end());
+        dialog->btnExecute->click();
+    }
+    std::vector<TSynIndicatorRange> Marks() const { return Editor()->IndicatorRanges(TfrmMain::FindMarkId); }
+    int Infos() const { return int(Script.Messages(TMsgDlgType::mtInformation).size()); }
+    int Errors() const { return int(Script.Messages(TMsgDlgType::mtError).size()); }
+};
+
+TEST_F(TFindReplaceTest, FindWrapsAroundAndSaysWhenNothingMatches)
+{
+    StartWith(QStringLiteral("one two\r\nthree two"));
+    // Forward from the start: the first match, caret at its end.
+    FindFromDialog(QStringLiteral("two"));
+    EXPECT_EQ(Editor()->SelText(), QStringLiteral("two"));
+    EXPECT_EQ(Editor()->SelStart(), 4);
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Editor()->SelStart(), 9 + 6);
+    // Past the last match F3 wraps to the first, with no message.
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Editor()->SelStart(), 4);
+    EXPECT_EQ(Infos(), 0);
+    // Shift+F3 with the caret at the start wraps to the last match of the text.
+    Editor()->SetSelStart(0);
+    Action("actFindPrevious")->trigger();
+    EXPECT_EQ(Editor()->SelStart(), 15);
+    EXPECT_EQ(Editor()->SelText(), QStringLiteral("two"));
+    EXPECT_EQ(Infos(), 0);
+}
+
+TEST_F(TFindReplaceTest, OneMatchWithTheCaretAfterItIsFoundAgain)
+{
+    StartWith(QStringLiteral("abc xyz"));
+    FindFromDialog(QStringLiteral("abc"));
+    ASSERT_EQ(Editor()->SelStart(), 0);
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Editor()->SelStart(), 0);
+    EXPECT_EQ(Editor()->SelText(), QStringLiteral("abc"));
+    EXPECT_EQ(Infos(), 0);
+}
+
+TEST_F(TFindReplaceTest, NoMatchShowsOneMessageAndPutsTheCaretBack)
+{
+    StartWith(QStringLiteral("hello world"));
+    Editor()->setSelection(0, 6, 0, 9);
+    FindFromDialog(QStringLiteral("absent"));
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtInformation), QStringList{NotFound});
+    EXPECT_EQ(Editor()->SelStart(), 6);
+    EXPECT_FALSE(Editor()->SelAvail());
+}
+
+TEST_F(TFindReplaceTest, FindNextBeforeAnySearchDoesNothingAndUsesTheLastSearchedText)
+{
+    StartWith(QStringLiteral("cat dog cat"));
+    Action("actFindNext")->trigger();
+    EXPECT_FALSE(Editor()->SelAvail());
+    EXPECT_TRUE(Script.Asked.empty());
+    FindFromDialog(QStringLiteral("cat"));
+    // Typing in the dialog without pressing "次を検索(&F)" changes nothing for F3.
+    FindDialog()->edtFind->setText(QStringLiteral("dog"));
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Editor()->SelText(), QStringLiteral("cat"));
+    EXPECT_EQ(Editor()->SelStart(), 8);
+}
+
+TEST_F(TFindReplaceTest, SelStartCountsUtf16UnitsAndLineBreaksAsTwo)
+{
+    StartWith(QStringLiteral("𠮷\r\nab"));
+    FindFromDialog(QStringLiteral("b"));
+    EXPECT_EQ(Editor()->SelStart(), 5);
+    Editor()->SetSelStart(2);
+    EXPECT_EQ(Editor()->SelStart(), 2);
+    int line = -1;
+    int index = -1;
+    Editor()->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 1); // the caret stands after the surrogate pair
+}
+
+TEST_F(TFindReplaceTest, MarksEveryMatchAndCtrlF3RemovesThem)
+{
+    StartWith(QStringLiteral("aaa\r\naaaa\r\n\r\nxaax"));
+    FindFromDialog(QStringLiteral("aa"));
+    const std::vector<TSynIndicatorRange> expected{{1, 1, 3}, {2, 1, 3}, {2, 3, 5}, {4, 2, 4}};
+    EXPECT_EQ(Marks(), expected);
+    Action("actRemoveFindMark")->trigger();
+    EXPECT_TRUE(Marks().empty());
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Marks(), expected);
+}
+
+TEST_F(TFindReplaceTest, WholeWordAndCaseAndRegularExpressionFromTheDialog)
+{
+    StartWith(QStringLiteral("Cat cats 猫 cat"));
+    FindFromDialog(QStringLiteral("cat"), {.WholeWord = true});
+    EXPECT_EQ(Marks(), (std::vector<TSynIndicatorRange>{{1, 1, 4}, {1, 12, 15}}));
+    FindFromDialog(QStringLiteral("cat"), {.WholeWord = true, .MatchCase = true});
+    EXPECT_EQ(Marks(), (std::vector<TSynIndicatorRange>{{1, 12, 15}}));
+    FindFromDialog(QStringLiteral("\\w+"), {.Regex = true});
+    EXPECT_EQ(Marks().size(), 4u);
+}
+
+TEST_F(TFindReplaceTest, RegularExpressionBoxGreysWholeWordWithoutUncheckingIt)
+{
+    StartWith(QStringLiteral("x"));
+    Action("actFind")->trigger();
+    for (QDialog* dialog : {static_cast<QDialog*>(FindDialog()), static_cast<QDialog*>(ReplaceDialog())}) {
+        auto* wholeWord = dialog->findChild<QCheckBox*>(QStringLiteral("ckbMatchWholeWord"));
+        auto* regex = dialog->findChild<QCheckBox*>(QStringLiteral("ckbRegularExpression"));
+        wholeWord->setChecked(true);
+        regex->click();
+        EXPECT_FALSE(wholeWord->isEnabled());
+        EXPECT_TRUE(wholeWord->isChecked());
+        regex->click();
+        EXPECT_TRUE(wholeWord->isEnabled());
+        EXPECT_TRUE(wholeWord->isChecked());
+    }
+}
+
+TEST_F(TFindReplaceTest, EmptyMatchesStepOnAndNeverHang)
+{
+    StartWith(QStringLiteral("ab\r\n\r\ncd"));
+    FindFromDialog(QStringLiteral("^"), {.Regex = true});
+    // Empty lines get no marks; empty marks are not drawn.
+    EXPECT_TRUE(Marks().empty());
+    const int first = Editor()->SelStart();
+    Action("actFindNext")->trigger();
+    const int second = Editor()->SelStart();
+    EXPECT_NE(first, second);
+    Action("actFindNext")->trigger();
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Infos(), 0);
+}
+
+TEST_F(TFindReplaceTest, InvalidPatternAndHostilePatternShowTheEngineMessage)
+{
+    StartWith(QStringLiteral("abc\r\n") + QString(5000, u'a') + QStringLiteral("b"));
+    FindFromDialog(QStringLiteral("(abc"), {.Regex = true});
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_TRUE(Script.Messages(TMsgDlgType::mtError)[0].startsWith(QStringLiteral("オフセット 4 で正規表現にエラーがあります: ")));
+    FindFromDialog(QStringLiteral("(a+)+$"), {.Regex = true});
+    ASSERT_EQ(Errors(), 2);
+    EXPECT_TRUE(Marks().empty());
+}
+
+struct TReplaceCase
+{
+    const char* Name;
+    QString Text;
+    int Caret;
+    QString Find;
+    QString With;
+    TFindSettings Settings;
+    std::vector<int> Answers;
+    QString Expected;
+    QStringList Words; // the matched text of each question, in order
+    int CaretAfter;    // -1: not checked
+    int InfoMessages;
+};
+
+std::ostream& operator<<(std::ostream& out, const TReplaceCase& c) { return out << c.Name; }
+
+const QString A3 = QStringLiteral("a a a");
+
+// clang-format off
+const TReplaceCase ReplaceCases[] = {
+    {"yes_three_times", A3, 0, "a", "b", {}, {Yes, Yes, Yes}, "b b b", {"a", "a", "a"}, 0, 0},
+    {"no_to_all_asks_again_until_cancel", A3, 0, "a", "b", {}, {No, No, No, No, No, No, Cancel}, A3,
+     {"a", "a", "a", "a", "a", "a", "a"}, 0, 0},
+    {"one_before_one_after_caret", "a x a", 2, "a", "b", {}, {Yes, Yes}, "b x b", {"a", "a"}, -1, 0},
+    {"single_after_caret_answered_no_twice", "x a", 0, "a", "b", {}, {No, No}, "x a", {"a", "a"}, -1, 0},
+    {"single_before_caret_answered_no_once", "a x", 2, "a", "b", {}, {No}, "a x", {"a"}, -1, 0},
+    {"yes_to_all_in_the_middle_replaces_everything", "a a a a", 4, "a", "b", {}, {All}, "b b b b", {"a"}, -1, 0},
+    {"cancel_first_changes_nothing", A3, 0, "a", "b", {}, {Cancel}, A3, {"a"}, 0, 0},
+    {"not_found_one_message", A3, 1, "z", "b", {}, {}, A3, {}, 1, 1},
+    {"regex_groups", "12-34", 0, "(\\d+)-(\\d+)", "$2-$1", {.Regex = true}, {All}, "34-12", {"12-34"}, -1, 0},
+    {"regex_line_break", "x-y", 0, "-", "\\n", {.Regex = true}, {Yes}, "x\r\ny", {"-"}, -1, 0},
+    {"plain_group_reference_literal", "12-34", 0, "12-34", "$2-$1", {}, {Yes}, "$2-$1", {"12-34"}, -1, 0},
+    {"question_shows_the_text_as_written", "Ab ab", 0, "ab", "x", {}, {Yes, Yes}, "x x", {"Ab", "ab"}, -1, 0},
+    {"whole_word", "cat cats", 0, "cat", "dog", {.WholeWord = true}, {Yes}, "dog cats", {"cat"}, -1, 0},
+    {"empty_replacement_deletes", A3, 0, "a ", "", {}, {All}, "a", {"a "}, -1, 0},
+    // Mended: each match is replaced once; what the run inserted is not matched again.
+    {"regression_yes_to_all_does_not_replace_inserted_text", "a a", 0, "a", "aa", {}, {All}, "aa aa", {"a"}, -1, 0},
+    {"regression_yes_to_all_group_once", "1", 0, "(\\d+)", "[$1]", {.Regex = true}, {All}, "[1]", {"1"}, -1, 0},
+    {"regression_yes_to_all_after_no", "a a a", 0, "a", "aa", {}, {No, All}, "aa aa aa", {"a", "a"}, -1, 0},
+    {"regression_yes_passes_do_not_ask_about_inserted_text", "a a", 0, "a", "aa", {}, {Yes, Yes}, "aa aa", {"a", "a"}, -1, 0},
+    {"regression_caret_prefixes_every_line_once", "a\r\n\r\nb", 0, "^", "> ", {.Regex = true}, {All}, "> a\r\n> \r\n> b", {""}, -1, 0},
+    {"regression_star_empty_matches", "axb", 0, "x*", "-", {.Regex = true}, {All}, "-a--b-", {""}, -1, 0},
+};
+// clang-format on
+
+} // namespace
+
+// The table runs in one test body so each case starts a fresh window.
+TEST_F(TFindReplaceTest, ReplaceRuns)
+{
+    for (const TReplaceCase& c : ReplaceCases) {
+        SCOPED_TRACE(c.Name);
+        Window.reset();
+        QFile::remove(MemoFile());
+        Script.Asked.clear();
+        StartWith(c.Text);
+        Editor()->SetSelStart(c.Caret);
+        Action("actReplace")->trigger();
+        TfrmReplaceDialog* dialog = ReplaceDialog();
+        dialog->edtFind->setText(c.Find);
+        dialog->edtReplace->setText(c.With);
+        dialog->ckbMatchWholeWord->setChecked(c.Settings.WholeWord);
+        dialog->ckbRegularExpression->setChecked(c.Settings.Regex);
+        Script.ModalAnswers.assign(c.Answers.begin(), c.Answers.end());
+        dialog->btnExecute->click();
+        EXPECT_EQ(Editor()->Text(), c.Expected);
+        EXPECT_EQ(Script.Modals(), c.Words);
+        EXPECT_TRUE(Script.ModalAnswers.empty()) << Script.ModalAnswers.size() << " answers left";
+        EXPECT_EQ(Infos(), c.InfoMessages);
+        if (c.CaretAfter >= 0) {
+            EXPECT_EQ(Editor()->SelStart(), c.CaretAfter);
+        }
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+TEST_F(TFindReplaceTest, CancelLeavesTheMatchSelected)
+{
+    StartWith(QStringLiteral("x a a"));
+    ReplaceFromDialog(QStringLiteral("a"), QStringLiteral("b"), {Cancel});
+    EXPECT_EQ(Editor()->SelText(), QStringLiteral("a"));
+    EXPECT_EQ(Editor()->SelStart(), 2);
+}
+
+TEST_F(TFindReplaceTest, ReplaceRemovesTheMarksAndKeepsTheFindState)
+{
+    StartWith(QStringLiteral("a b a"));
+    FindFromDialog(QStringLiteral("b"));
+    ASSERT_FALSE(Marks().empty());
+    ReplaceFromDialog(QStringLiteral("a"), QStringLiteral("c"), {All});
+    EXPECT_TRUE(Marks().empty());
+    Editor()->SetSelStart(0);
+    Action("actFindNext")->trigger();
+    EXPECT_EQ(Editor()->SelText(), QStringLiteral("b"));
+}
+
+TEST_F(TFindReplaceTest, OneRunIsOneUndoStep)
+{
+    StartWith(QStringLiteral("a a a\r\na"));
+    ReplaceFromDialog(QStringLiteral("a"), QStringLiteral("b"), {Yes, No, Yes, All});
+    ASSERT_EQ(Editor()->Text(), QStringLiteral("b b b\r\nb"));
+    Editor()->Undo();
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("a a a\r\na"));
+}
+
+// Mended: a read-only memo is not changed by a replace.
+TEST_F(TFindReplaceTest, RegressionReadOnlyMemoRefusesReplace)
+{
+    StartWith(QStringLiteral("a a"), true);
+    ReplaceFromDialog(QStringLiteral("a"), QStringLiteral("b"), {});
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("a a"));
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtInformation), QStringList{QStringLiteral("読み取り専用のメモは置換できません。")});
+    EXPECT_TRUE(Script.Modals().isEmpty());
+}
+
+// Mended: a pattern stopped by the match limit takes the run back and says why.
+TEST_F(TFindReplaceTest, RegressionHostilePatternLeavesTheTextUnchanged)
+{
+    const QString text = QStringLiteral("a\r\n") + QString(5000, u'a') + QStringLiteral("b");
+    StartWith(text);
+    ReplaceFromDialog(QStringLiteral("(a+)+$"), QStringLiteral("x"), {All}, {.Regex = true});
+    EXPECT_EQ(Editor()->Text(), text);
+    EXPECT_EQ(Errors(), 1);
+}
+
+TEST_F(TFindReplaceTest, EmptySearchTextOnlyClosesTheDialog)
+{
+    StartWith(QStringLiteral("a"));
+    ReplaceFromDialog(QString(), QStringLiteral("b"), {});
+    EXPECT_FALSE(ReplaceDialog()->isVisible());
+    EXPECT_TRUE(Script.Asked.empty());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("a"));
+}
