@@ -54,7 +54,8 @@ public:
         const QString number = line == 0 ? QStringLiteral("タイトル") : QString::number(line);
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &base, base.widget).adjusted(2, 0, -2, 0);
         const QFontMetrics metrics(base.font);
-        const int numberWidth = metrics.horizontalAdvance(QStringLiteral("00000")) + 8;
+        const int numberWidth = qMax(metrics.horizontalAdvance(QStringLiteral("00000")),
+                                     metrics.horizontalAdvance(QStringLiteral("タイトル"))) + 8;
         painter->save();
         const bool selected = base.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = base.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
@@ -396,9 +397,9 @@ void TfrmSearchAll::ChooseResult(const QModelIndex& index)
     const auto kind = TSearchAllModel::TKind(index.data(TSearchAllModel::KindRole).toInt());
     QModelIndex line = index;
     if (kind == TSearchAllModel::TKind::Memo)
-        line = FModel->index(0, 0, index);
+        line = FirstTextLine(index);
     else if (kind == TSearchAllModel::TKind::More)
-        line = FModel->index(0, 0, index.parent());
+        line = FirstTextLine(index.parent());
     const int id = index.data(TSearchAllModel::IdRole).toInt();
     // The match chosen is the line's first.
     const QVariantList match = line.data(TSearchAllModel::FirstMatchRole).toList();
@@ -406,13 +407,25 @@ void TfrmSearchAll::ChooseResult(const QModelIndex& index)
     emit ResultChosen(id, number, match.value(0).toInt(), match.value(1).toInt());
 }
 
+// The memo's first line of text with a match, else its title's row.
+QModelIndex TfrmSearchAll::FirstTextLine(const QModelIndex& memo) const
+{
+    const int rows = FModel->rowCount(memo);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex line = FModel->index(row, 0, memo);
+        if (line.data(TSearchAllModel::KindRole).toInt() == int(TSearchAllModel::TKind::Line) &&
+            line.data(TSearchAllModel::LineRole).toInt() > 0)
+            return line;
+    }
+    return rows > 0 ? FModel->index(0, 0, memo) : memo;
+}
+
 bool TfrmSearchAll::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtSearch && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && FModel->MemoCount() > 0) {
-            const QModelIndex first = FModel->index(0, 0, FModel->index(0, 0));
-            const QModelIndex target = first.isValid() ? first : FModel->index(0, 0);
+            const QModelIndex target = FirstTextLine(FModel->index(0, 0));
             if (key->key() == Qt::Key_Down) {
                 tvwResults->setFocus(Qt::TabFocusReason);
                 tvwResults->setCurrentIndex(target);

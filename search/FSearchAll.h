@@ -98,6 +98,7 @@ protected:
 private:
     void ChangeSearch();
     void ChooseResult(const QModelIndex& index);
+    QModelIndex FirstTextLine(const QModelIndex& memo) const;
     void ShowSummary(const QString& text);
 
     QLineEdit* edtSearch = nullptr;
