@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,17 @@
 #include <vector>
 
 namespace {
+
+// One character typed into Field, as a keyboard delivers text that has no key of its own.
+void Type(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &release);
+    }
+}
 
 double Median(std::vector<double> values)
 {
@@ -94,10 +106,10 @@ int main(int argc, char** argv)
                 memos = summary.MemoCount;
             });
             // Typed character by character; the clock starts at the last keystroke.
-            QTest::keyClicks(field, word.chopped(1));
+            Type(field, word.chopped(1));
             QTest::qWait(20);
             clock.start();
-            QTest::keyClicks(field, word.right(1));
+            Type(field, word.right(1));
             while (completeMs < 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             // The results are painted after they arrive; that time belongs to the list too.

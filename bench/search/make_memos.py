@@ -63,8 +63,7 @@ db.executescript(
     "NULL DEFAULT CURRENT_TIMESTAMP);"
     "CREATE TABLE IF NOT EXISTS contents (id INTEGER PRIMARY KEY, content TEXT NOT NULL, created_at "
     "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT "
-    "CURRENT_TIMESTAMP);"
-    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT);")
+    "CURRENT_TIMESTAMP);")
 with db:
     for i in range(1, count + 1):
         body = text()
