@@ -19,7 +19,7 @@ kanji = ("会議 資料 予定 確認 連絡 東京 大阪 報告 作業 設計 
          "請求 発送 在庫 品質 改善 開発 運用 障害 対応 完了 継続 準備 打合 議事 担当 部長 課長").split()
 kana = "の が を に は で と も から まで です ます した する して こと もの ため".split()
 ascii_words = ("memo note TODO meeting review fix bug release server client Tokyo Osaka data "
-               "query index build test deploy update Velumora issue error warning info").split()
+               "query index build test deploy update Velumora ticket error warning info").split()
 # Rarer words, so that a search finds some memos and not all of them.
 rare = ["議事録", "請求書", "障害報告"]
 
