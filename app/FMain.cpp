@@ -72,6 +72,7 @@ void TfrmMain::FormCreate()
     TSchemata::SetDataVersion(1);
     InitFind();
     CreateReplaceDialogs();
+    InitSearchAll();
     SelectLastEdited();
     try {
         ShowSelectedDocument();

@@ -27,6 +27,7 @@
 enum TSynReplaceAction : int;
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -40,10 +41,12 @@ class TMemoEditor;
 class TSynEditRegexSearch;
 class TSynEditSearch;
 class TSynEditSearchCustom;
+class TSearchAllWorker;
 class TfrmFindDialog;
 class TfrmReplaceConfirmDialog;
 class TfrmReplaceDialog;
 class TSynMarkdownLexer;
+class TfrmSearchAll;
 class TTitleListBox;
 class TfrmMemo;
 
@@ -215,6 +218,13 @@ private:
     void ChangeStyle();
     void actSettingsExecute();
 
+    // The search across all memos (FMainSearchAll.cpp).
+    void InitSearchAll();
+    void actSearchAllExecute();
+    void StartSearchAll();
+    void ShowSearchAllResult(int id, int line, int charStart, int charEnd);
+    void MarkSearchAllMatches(int line, int charStart);
+
     // Connections and memos.
     TSqlConnection dbMain;
     TSqlConnection dbSettings;
@@ -286,4 +296,15 @@ private:
     QAction* actReplace = nullptr;
     QAction* actRemoveFindMark = nullptr;
     QAction* actSettings = nullptr;
+    QAction* actSearchAll = nullptr;
+
+    // The search across all memos (FMainSearchAll.cpp).
+    QDockWidget* dckSearchAll = nullptr;
+    TfrmSearchAll* frmSearchAll = nullptr;
+    TSearchAllWorker* FSearchAllWorker = nullptr;
+    // The last search started, for the marks of a chosen result.
+    QString FSearchAllPattern;
+    TSynSearchOptions FSearchAllOptions;
+    bool FSearchAllRegex = false;
+    bool FSearchAllSized = false;
 };

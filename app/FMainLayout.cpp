@@ -249,6 +249,8 @@ void TfrmMain::CreateActions()
          {"actFindPrevious", u"検索", u"前を検索(&P)", u"前を検索", "Shift+F3", u'\uE70E', "go-up", QStyle::SP_ArrowUp}},
         {&TfrmMain::actReplace, &TfrmMain::actReplaceExecute,
          {"actReplace", u"検索", u"置換(&Y)...", u"置換", "Ctrl+R", u'\uE8AB', "edit-find-replace", QStyle::SP_BrowserReload}},
+        {&TfrmMain::actSearchAll, &TfrmMain::actSearchAllExecute,
+         {"actSearchAll", u"検索", u"すべてのメモを検索(&G)...", u"すべてのメモを検索", "Ctrl+Shift+F", u'\uE773', "system-search", QStyle::SP_FileDialogContentsView}},
         {&TfrmMain::actRemoveFindMark, &TfrmMain::actRemoveFindMarkExecute,
          {"actRemoveFindMark", u"検索", u"検索マークの削除(&R)", u"検索マークの削除", "Ctrl+F3", 0, nullptr, QStyle::SP_CustomBase}},
         {&TfrmMain::actSettings, &TfrmMain::actSettingsExecute,
@@ -299,7 +301,7 @@ void TfrmMain::CreateMenus()
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mniEdit"));
     fill(edit, {actUndo, actRedo, nullptr, actCut, actCopy, actPaste, actDeleteText, actSelectAll, nullptr,
-                actFind, actFindNext, actFindPrevious, actReplace, actRemoveFindMark});
+                actFind, actFindNext, actFindPrevious, actReplace, actSearchAll, actRemoveFindMark});
     QMenu* settings = bar->addMenu(QStringLiteral("設定(&S)"));
     settings->setObjectName(QStringLiteral("mniSettings"));
     fill(settings, {actSettings});
@@ -341,6 +343,7 @@ void TfrmMain::CreateToolBar()
     add(actFindNext);
     add(actFindPrevious);
     add(actReplace);
+    add(actSearchAll);
     separator();
     add(actSettings);
     btnEditTitle->setDefaultAction(actChangeTitle);

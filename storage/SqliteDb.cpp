@@ -21,6 +21,13 @@ constexpr const char* ConnectionPragmas =
     "PRAGMA journal_mode = DELETE;"
     "PRAGMA foreign_keys = ON;";
 
+// A reading connection changes nothing, not even the journal mode, and maps the file into memory
+// so that long reads copy no pages.
+constexpr const char* ReadOnlyPragmas =
+    "PRAGMA locking_mode = NORMAL;"
+    "PRAGMA query_only = ON;"
+    "PRAGMA mmap_size = 1073741824;";
+
 // The SQL text shown in error messages, cut short so a message box stays readable.
 QString SqlForMessage(const char* sql)
 {
@@ -65,6 +72,16 @@ TSqlConnection::~TSqlConnection()
 
 void TSqlConnection::Connect()
 {
+    Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, ConnectionPragmas);
+}
+
+void TSqlConnection::ConnectReadOnly()
+{
+    Open(SQLITE_OPEN_READONLY, ReadOnlyPragmas);
+}
+
+void TSqlConnection::Open(int flags, const char* pragmas)
+{
     if (FHandle)
         Disconnect();
 
@@ -72,8 +89,7 @@ void TSqlConnection::Connect()
     sqlite3* handle = nullptr;
     // NOMUTEX: a connection is only ever used by one thread at a time, so SQLite need not lock
     // its own mutex around every call (each column read of a 100,000-row listing included).
-    const int rc = sqlite3_open_v2(path.constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = ErrorText(handle, rc);
         sqlite3_close_v2(handle); // null is allowed
@@ -91,7 +107,7 @@ void TSqlConnection::Connect()
 
     FHandle = handle;
     try {
-        ExecSQL(QString::fromLatin1(ConnectionPragmas));
+        ExecSQL(QString::fromLatin1(pragmas));
     } catch (...) {
         sqlite3_close_v2(FHandle);
         FHandle = nullptr;

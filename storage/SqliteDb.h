@@ -42,6 +42,9 @@ public:
 
     // Opens DataBase. Throws EDatabaseError naming the file when it cannot be opened.
     void Connect();
+    // Opens DataBase for reading only: a missing file is not created, nothing can be written
+    // through the connection, and the file is read through memory mapping. Throws EDatabaseError.
+    void ConnectReadOnly();
     // Closes the connection; throws EDatabaseError when SQLite refuses to close.
     void Disconnect();
     bool Connected() const noexcept { return FHandle != nullptr; }
@@ -52,6 +55,8 @@ public:
     sqlite3* Handle() const noexcept { return FHandle; }
 
 private:
+    void Open(int flags, const char* pragmas);
+
     QString FDataBase;
     sqlite3* FHandle = nullptr;
 };

@@ -10,3 +10,4 @@ int RunDetect(std::span<char* const> args);
 int RunLoad(std::span<char* const> args);
 int RunFind(std::span<char* const> args);
 int RunReplace(std::span<char* const> args);
+int RunGrep(std::span<char* const> args);

@@ -22,6 +22,8 @@ constexpr TSubCommand SubCommands[] = {
              "                            print the match marks of each line", RunFind},
     {"replace", "replace [--regex] [--match-case] [--whole-word] [--] PATTERN REPLACEMENT FILE\n"
                 "                            replace every match once, write UTF-8 with CR LF", RunReplace},
+    {"grep", "grep [--regex] [--match-case] [--whole-word] [--] PATTERN MEMO_DB\n"
+             "                            print every match in every memo's stored text", RunGrep},
 };
 
 int Usage()

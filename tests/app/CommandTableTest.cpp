@@ -38,6 +38,7 @@ const TCommandRow ExpectedCommands[] = {
     {"actFindNext", u"検索", u"次を検索(&N)", u"次を検索", "F3"},
     {"actFindPrevious", u"検索", u"前を検索(&P)", u"前を検索", "Shift+F3"},
     {"actReplace", u"検索", u"置換(&Y)...", u"置換", "Ctrl+R"},
+    {"actSearchAll", u"検索", u"すべてのメモを検索(&G)...", u"すべてのメモを検索", "Ctrl+Shift+F"},
     {"actRemoveFindMark", u"検索", u"検索マークの削除(&R)", u"検索マークの削除", "Ctrl+F3"},
     {"actSettings", u"設定", u"設定(&S)...", u"設定ダイアログを表示する", ""},
 };
@@ -86,7 +87,7 @@ TEST_F(TMainWindowTest, MenusPopUpMenusAndToolBarListTheCommandsInOrder)
     struct TMenuRow { const char* Name; const char16_t* Title; const char* Entries; };
     const TMenuRow menus[] = {
         {"mniMemo", u"メモ(&M)", "actAdd actShowMemoInfo actChangeTitle actCopyMemo actDelete - actImport - actExit"},
-        {"mniEdit", u"編集(&E)", "actUndo actRedo - actCut actCopy actPaste actDeleteText actSelectAll - actFind actFindNext actFindPrevious actReplace actRemoveFindMark"},
+        {"mniEdit", u"編集(&E)", "actUndo actRedo - actCut actCopy actPaste actDeleteText actSelectAll - actFind actFindNext actFindPrevious actReplace actSearchAll actRemoveFindMark"},
         {"mniSettings", u"設定(&S)", "actSettings"},
         {"pumTitle", u"", "actAdd actShowMemoInfo actChangeTitle actCopyMemo actDelete - actImport"},
         {"pumEditor", u"", "actUndo actRedo - actCut actCopy actPaste actDeleteText actSelectAll"},
@@ -106,7 +107,7 @@ TEST_F(TMainWindowTest, MenusPopUpMenusAndToolBarListTheCommandsInOrder)
     ASSERT_NE(toolBar, nullptr);
     EXPECT_EQ(Entries(toolBar->actions()),
               Split("actAdd actShowMemoInfo actDelete - actUndo actRedo - actCut actCopy actPaste actDeleteText - "
-                    "actFind actFindNext actFindPrevious actReplace - actSettings"));
+                    "actFind actFindNext actFindPrevious actReplace actSearchAll - actSettings"));
     auto* titleButton = Window->findChild<QToolButton*>(QStringLiteral("btnEditTitle"));
     ASSERT_NE(titleButton, nullptr);
     EXPECT_EQ(titleButton->defaultAction(), Action("actChangeTitle"));
