@@ -37,7 +37,10 @@ public:
     // Choice of files to open; on OK Files holds full paths.
     virtual bool OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
                            QStringList& files) = 0;
+    // Choice of a fixed-pitch font, without effects; Font holds the initial font and, on OK, the
+    // chosen one.
     virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
+    // Color holds the initial colour and, on OK, the chosen one.
     virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
 };
 

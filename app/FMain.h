@@ -10,6 +10,7 @@
 // the selected row; the editor holds that memo's text with any edits not yet written back.
 #pragma once
 
+#include "storage/AppearanceTypes.h"
 #include "storage/MDocument.h"
 #include "storage/SqliteDb.h"
 
@@ -31,6 +32,9 @@ class QToolButton;
 class TMemoEditor;
 class TSynMarkdownLexer;
 class TTitleListBox;
+class TfrmSettings;
+struct TAppearance;
+struct TColorSet;
 
 // The start sequence could not open the stores and the user chose not to go on; the reason has
 // been shown already.
@@ -69,6 +73,10 @@ public:
 
     TDocument* EditingDocument() const { return FEditingDocument; }
     const TDocumentList& DocumentList() const { return FDocumentList; }
+
+    // The settings dialog the settings command shows (not owned); without one the command makes
+    // its own.
+    void SetSettingsDialog(TfrmSettings* dialog) { frmSettings = dialog; }
 
     // The installed font families that SelectIconFont looks at (tests put their own list here).
     static QStringList (*InstalledFontFamilies)();
@@ -129,12 +137,27 @@ private:
     void actSelectAllExecute();
     void actExitExecute();
 
-    // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
+    // The stored appearance, the visual style and the settings command (FMainSettings.cpp).
     void ApplyAppearance();
+    void ChangeStyle();
+    void actSettingsExecute();
+    // Rows 1 to 20 of the preference mapping, in order; StyleName and the two stored-only values
+    // are not the editor's.
+    void ApplyToEditor(const TAppearance& appearance);
+    // What the editor shows, in the terms of the stored values.
+    TAppearance EditorAppearance() const;
+    TColorSet EditorColors() const;
+    // The stored font name is kept as given; the editor draws it where it is installed, else a
+    // fixed-pitch Japanese font that is.
+    void SetEditorFont(const QString& name, int size, TFontStyles style);
+    void SetEditorTextColor(const QColor& color);
+    void SetAutoIndent(bool value);
+    void SetShowSpecialCharacter(bool value);
+
+    // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
     void InitFind();
     void CreateReplaceDialogs();
     void AcceptDroppedFiles(bool accept);
-    void ChangeStyle();
     void actAddExecute();
     void actShowMemoInfoExecute();
     void actChangeTitleExecute();
@@ -146,7 +169,6 @@ private:
     void actFindPreviousExecute();
     void actReplaceExecute();
     void actRemoveFindMarkExecute();
-    void actSettingsExecute();
 
     // Connections and memos.
     TSqlConnection dbMain;
@@ -175,6 +197,9 @@ private:
     QMenu* pumTitle = nullptr;
     QMenu* pumEditor = nullptr;
     QString FIconFontName;
+    TfrmSettings* frmSettings = nullptr;
+    // The font name the editor was given, which may not be installed (FMainSettings.cpp).
+    QString FEditorFontName;
 
     // The action list.
     QAction* actAdd = nullptr;

@@ -157,6 +157,25 @@ void TMemoEditor::SetShowLineNumbers(bool value)
     UpdateLineNumberWidth();
 }
 
+// Scintilla keeps colours in the COLORREF layout.
+QColor TMemoEditor::LineNumberColor() const
+{
+    const auto color = SendScintilla(SCI_STYLEGETFORE, STYLE_LINENUMBER);
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QColor TMemoEditor::LineNumberBackgroundColor() const
+{
+    const auto color = SendScintilla(SCI_STYLEGETBACK, STYLE_LINENUMBER);
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+void TMemoEditor::SetSelectionColor(const QColor& color)
+{
+    FSelectionColor = color;
+    setSelectionBackgroundColor(color);
+}
+
 void TMemoEditor::UpdateLineNumberWidth()
 {
     if (!FShowLineNumbers) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 struct TAskedQuestion
@@ -15,6 +16,7 @@ struct TAskedQuestion
     QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour"
     QString Text;
     TMsgDlgType Type = TMsgDlgType::mtCustom;
+    QString Initial; // the folder, font family or colour the dialog started with
 };
 
 class TScriptedDialogs : public TDialogs
@@ -26,11 +28,13 @@ public:
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
+    std::deque<std::optional<QFont>> FontAnswers; // nullopt: the dialog is cancelled
+    std::deque<QColor> ColorAnswers;   // an invalid colour: the dialog is cancelled
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        Asked.push_back({QStringLiteral("message"), text, type});
+        Asked.push_back({QStringLiteral("message"), text, type, QString()});
         if (buttons == mbOK)
             return TModalResult::mrOk;
         if (MessageAnswers.empty()) {
@@ -41,7 +45,7 @@ public:
         MessageAnswers.pop_front();
         return answer;
     }
-    void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type}); }
+    void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type, QString()}); }
     bool InputQuery(QWidget*, const QString&, const QString& prompt, QString&) override
     {
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
@@ -49,7 +53,7 @@ public:
     }
     bool SelectDirectory(QWidget*, const QString& caption, QString& directory) override
     {
-        Asked.push_back({QStringLiteral("folder"), caption});
+        Asked.push_back({QStringLiteral("folder"), caption, TMsgDlgType::mtCustom, directory});
         if (FolderAnswers.empty() || FolderAnswers.front().isEmpty()) {
             if (!FolderAnswers.empty())
                 FolderAnswers.pop_front();
@@ -64,15 +68,33 @@ public:
         ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
         return false;
     }
-    bool ChooseFont(QWidget*, QFont&) override
+    bool ChooseFont(QWidget*, QFont& font) override
     {
-        ADD_FAILURE() << "unexpected font dialog";
-        return false;
+        Asked.push_back({QStringLiteral("font"), QString(), TMsgDlgType::mtCustom, font.family()});
+        if (FontAnswers.empty()) {
+            ADD_FAILURE() << "unexpected font dialog";
+            return false;
+        }
+        const std::optional<QFont> answer = FontAnswers.front();
+        FontAnswers.pop_front();
+        if (!answer)
+            return false;
+        font = *answer;
+        return true;
     }
-    bool ChooseColor(QWidget*, QColor&) override
+    bool ChooseColor(QWidget*, QColor& color) override
     {
-        ADD_FAILURE() << "unexpected colour dialog";
-        return false;
+        Asked.push_back({QStringLiteral("colour"), QString(), TMsgDlgType::mtCustom, color.name()});
+        if (ColorAnswers.empty()) {
+            ADD_FAILURE() << "unexpected colour dialog";
+            return false;
+        }
+        const QColor answer = ColorAnswers.front();
+        ColorAnswers.pop_front();
+        if (!answer.isValid())
+            return false;
+        color = answer;
+        return true;
     }
 
     // The texts of the message boxes of a kind shown so far.
