@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # End to end under X with openbox, in the dark and in the light style:
 # - the stored style "Windows11 Modern Dark" with the dark colour set gives a dark title list, menu
-#   bar and tool bar, and the editor's background is the stored colour;
+#   bar and tool bar with light icons, and the editor's background is the stored colour;
 # - the editor's font is fixed-pitch: the lines "iiii|" and "MMMM|" end at the same x;
 # - the settings dialog opens from the menu 設定 by its access keys (Alt+S, then S), its swatches
 #   show their colours, and its OK stores all twenty-three keys.
@@ -95,6 +95,9 @@ if [ "${2:-}" = --inside-display ]; then
     dark_at $((wx + 20)) $((wy + wh - 20)) || fail "the title list is not dark"
     dark_at $((wx + ww - 10)) $((wy + 8)) || fail "the menu bar is not dark"
     dark_at $((wx + ww - 10)) $((wy + 40)) || fail "the tool bar is not dark"
+    # The first tool button's icon is drawn in the light button text colour (F0F0F0).
+    [ -n "$(python3 "$frame" "$screen" box f0f0f0 "$wx" $((wy + 24)) 32 32)" ] ||
+      fail "the tool bar's icons are not drawn light on the dark style"
   else
     dark_at $((wx + 20)) $((wy + wh - 20)) && fail "the title list is dark"
   fi
