@@ -7,8 +7,10 @@
 #include "settings/StyleManager.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +298,42 @@ TEST_F(SettingsDialogTest, ValuesRoundTripAndTabWidthTextFallsBack)
         SCOPED_TRACE(text);
         Dialog.edtTabWidth->setText(QString::fromUtf8(text));
         EXPECT_EQ(Dialog.Values(values).TabWidth, width);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The font dialog of the program (not scripted): fixed-pitch fonts only, no effects to choose, and
+// the effects of the font given are kept.
+TEST(QtFontDialogTest, ListsFixedPitchFontsWithoutEffects)
+{
+    TQtDialogs dialogs;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            EXPECT_TRUE(dialog->testOption(QFontDialog::MonospacedFonts));
+            for (QCheckBox* effect : dialog->findChildren<QCheckBox*>())
+                EXPECT_FALSE(effect->isVisible()) << effect->text().toStdString();
+            QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+            chosen.setPointSize(14);
+            dialog->setCurrentFont(chosen);
+            ok ? dialog->accept() : dialog->reject();
+        });
+        QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
+        font.setPointSize(12);
+        font.setUnderline(true);
+        EXPECT_EQ(dialogs.ChooseFont(nullptr, font), ok);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(font.family(), ok ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("Noto Sans Mono CJK JP"));
+        EXPECT_EQ(font.pointSize(), ok ? 14 : 12);
+        EXPECT_TRUE(font.underline());
     }
 }
 
