@@ -29,6 +29,7 @@ constexpr int PageListWidth = 121;
 constexpr int PageListMargin = 3;
 constexpr int PageListRowHeight = 15;
 constexpr int DialogFontPixels = 12;
+constexpr int NoteWidth = 440;
 
 // One colour row of the page 色: label caption and position, swatch name and position.
 struct TColorRow
@@ -216,8 +217,9 @@ void TfrmSettings::CreateControls()
     cmbStyle->setGeometry(112, 13, 177, 23);
     btnSetColor = AddButton(tbsColor, "btnSetColor", QStringLiteral("スタイルに合わせて色を設定"), {304, 12, 177, 25});
     for (const TColorRow& row : ColorRows) {
-        AddLabel(tbsColor, "", QString::fromUtf16(row.Caption), row.LabelX, row.LabelY)
-            ->setObjectName(QStringLiteral("lbl") + QLatin1String(row.Name + 3));
+        // The label of pnlTextColor is lblTextColor, and so on.
+        const QByteArray labelName = "lbl" + QByteArray(row.Name).mid(3);
+        AddLabel(tbsColor, labelName.constData(), QString::fromUtf16(row.Caption), row.LabelX, row.LabelY);
         auto* panel = new TColorPanel(tbsColor);
         panel->setObjectName(QLatin1String(row.Name));
         panel->setGeometry(row.PanelX, row.PanelY, 73, 24);
@@ -235,8 +237,12 @@ void TfrmSettings::CreateControls()
     edtMemoFolder = AddEdit(tbsMisc, "edtMemoFolder", {32, 101, 334, 23});
     btnMemoFolder = AddButton(tbsMisc, "btnMemoFolder", QStringLiteral("参照"), {408, 100, 39, 25});
     AddLabel(tbsMisc, "lblNextStart", QStringLiteral("本設定は次回起動時から有効になります。"), 32, 130);
-    AddLabel(tbsMisc, "lblCopyMemo",
-             QStringLiteral("既存のメモを引き継ぐ場合は新しいフォルダーにファイル「memo.db」をコピーしてください。"), 32, 151);
+    // The longer note would run past the page's edge: it wraps within the page instead.
+    QLabel* copyNote = AddLabel(tbsMisc, "lblCopyMemo",
+                                QStringLiteral("既存のメモを引き継ぐ場合は新しいフォルダーにファイル「memo.db」をコピーしてください。"),
+                                32, 151);
+    copyNote->setWordWrap(true);
+    copyNote->resize(NoteWidth, copyNote->heightForWidth(NoteWidth));
 
     connect(lsbTitle, &QListWidget::currentRowChanged, this, [this] { lsbTitleClick(); });
     connect(btnFont, &QPushButton::clicked, this, [this] { btnFontClick(); });

@@ -136,6 +136,20 @@ TEST_F(SettingsDialogTest, ControlsCaptionsAndPositions)
     EXPECT_FALSE(Dialog.btnCancel->isDefault() || Dialog.btnCancel->autoDefault());
 }
 
+TEST_F(SettingsDialogTest, EveryControlFitsInsideItsPage)
+{
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    for (int page = 0; page < Dialog.pclSettings->count(); ++page) {
+        Dialog.pclSettings->setCurrentIndex(page);
+        QWidget* shown = Dialog.pclSettings->widget(page);
+        for (QWidget* control : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(shown->rect().contains(control->geometry())) << "regression: the memo.db note ran past the edge";
+        }
+    }
+}
+
 TEST_F(SettingsDialogTest, EnterAndEscapeCloseNothingAndTheCloseBoxCancels)
 {
     Dialog.show();
