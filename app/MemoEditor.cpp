@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/MemoEditor.h"
 
+#include "app/QtColorRef.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -160,14 +162,12 @@ void TMemoEditor::SetShowLineNumbers(bool value)
 // Scintilla keeps colours in the COLORREF layout.
 QColor TMemoEditor::LineNumberColor() const
 {
-    const auto color = SendScintilla(SCI_STYLEGETFORE, STYLE_LINENUMBER);
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    return ToQColor(TColorRef(SendScintilla(SCI_STYLEGETFORE, STYLE_LINENUMBER)));
 }
 
 QColor TMemoEditor::LineNumberBackgroundColor() const
 {
-    const auto color = SendScintilla(SCI_STYLEGETBACK, STYLE_LINENUMBER);
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    return ToQColor(TColorRef(SendScintilla(SCI_STYLEGETBACK, STYLE_LINENUMBER)));
 }
 
 void TMemoEditor::SetSelectionColor(const QColor& color)
