@@ -59,6 +59,10 @@ TModalResult TQtDialogs::MessageDlg(QWidget* parent, const QString& text, TMsgDl
     for (const auto& b : choices)
         if (buttons & b.Flag)
             box.addButton(b.Standard)->setText(b.Caption);
+    if (buttons & mbOK)
+        box.setDefaultButton(QMessageBox::Ok);
+    else if (buttons & mbYes)
+        box.setDefaultButton(QMessageBox::Yes);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& b : choices)
@@ -117,6 +121,11 @@ bool TQtDialogs::ChooseFont(QWidget* parent, QFont& font)
     chosen.setStrikeOut(font.strikeOut());
     font = chosen;
     return true;
+}
+
+TModalResult TQtDialogs::ShowModal(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel;
 }
 
 bool TQtDialogs::ChooseColor(QWidget* parent, QColor& color)

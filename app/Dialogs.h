@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -24,7 +25,7 @@ public:
     virtual ~TDialogs() = default;
 
     // A modal message box with the given icon kind and buttons; returns the button chosen
-    // (mrCancel when the box is closed without one).
+    // (mrCancel when the box is closed without one). OK is the default button, else Yes.
     virtual TModalResult MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
                                     TMsgDlgButtons buttons) = 0;
     // Plays the platform's message sound for a kind of message.
@@ -42,6 +43,8 @@ public:
     virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
     // Color holds the initial colour and, on OK, the chosen one.
     virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
+    // Shows one of the program's own forms modally: mrOk when it is accepted, else mrCancel.
+    virtual TModalResult ShowModal(QDialog& dialog) = 0;
 };
 
 // The dialogs in use. Never null: TQtDialogs unless a test installed another.
@@ -63,4 +66,5 @@ public:
                    QStringList& files) override;
     bool ChooseFont(QWidget* parent, QFont& font) override;
     bool ChooseColor(QWidget* parent, QColor& color) override;
+    TModalResult ShowModal(QDialog& dialog) override;
 };

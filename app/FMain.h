@@ -25,6 +25,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPoint;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -32,6 +33,7 @@ class QToolButton;
 class TMemoEditor;
 class TSynMarkdownLexer;
 class TTitleListBox;
+class TfrmMemo;
 class TfrmSettings;
 struct TAppearance;
 struct TColorSet;
@@ -137,6 +139,29 @@ private:
     void actSelectAllExecute();
     void actExitExecute();
 
+    // Memo commands: new, information, rename, duplicate, delete, and the list's pop-up menu and
+    // double clicks (FMainMemo.cpp).
+    void ConnectMemoCommands();
+    void actAddExecute();
+    void actShowMemoInfoExecute();
+    void actChangeTitleExecute();
+    void actCopyMemoExecute();
+    void actDeleteExecute();
+    // The pop-up menu of the list; At is in the list's viewport, ByMouse false from the keyboard.
+    void lsbTitleContextPopup(const QPoint& at, bool byMouse);
+    // The memo information dialog made at program start, else one of the window's own.
+    TfrmMemo& MemoDialog();
+    void ShowAfterFailedReload();
+
+    // Reordering memos by dragging their titles (FMainReorder.cpp).
+    void ConnectReordering();
+    void lsbTitleStartDrag();
+    void lsbTitleDragOver(int row);
+    void lsbTitleDragDrop(int row);
+    void lsbTitleEndDrag();
+    // Draws the drop marker at Row, or takes it away when it is drawn there; -1 does nothing.
+    void DrawDropLine(int row);
+
     // The stored appearance, the visual style and the settings command (FMainSettings.cpp).
     void ApplyAppearance();
     void ChangeStyle();
@@ -158,11 +183,6 @@ private:
     void InitFind();
     void CreateReplaceDialogs();
     void AcceptDroppedFiles(bool accept);
-    void actAddExecute();
-    void actShowMemoInfoExecute();
-    void actChangeTitleExecute();
-    void actCopyMemoExecute();
-    void actDeleteExecute();
     void actImportExecute();
     void actFindExecute();
     void actFindNextExecute();
@@ -182,6 +202,9 @@ private:
     bool FEnded = false;
     // The stored outer size, until the window manager's frame is known and taken off it.
     QSize FRestoredOuterSize;
+    // The list row at which the drop marker is drawn, -1 when none is shown (FMainReorder.cpp).
+    int FPassingIndex = -1;
+    int FDropMarkerRow = -1; // the row of the marker drawn in the list, while one is drawn
 
     // Controls.
     QToolBar* tlbMain = nullptr;

@@ -178,7 +178,6 @@ void TfrmMain::CreateControls()
 
     lsbTitle = new TTitleListBox(Splitter1);
     lsbTitle->setObjectName(QStringLiteral("lsbTitle"));
-    lsbTitle->setContextMenuPolicy(Qt::CustomContextMenu);
     lsbTitle->setContentsMargins(3, 3, 0, 3);
     Splitter1->addWidget(lsbTitle);
 
@@ -234,10 +233,10 @@ void TfrmMain::CreateControls()
     connect(lsbTitle, &TTitleListBox::Click, this, Guarded([this] { lsbTitleClick(); }));
     connect(edtMain, &TMemoEditor::KeyUp, this, [this] { UpdateEditActions(); });
     connect(edtMain, &TMemoEditor::MouseUp, this, [this] { UpdateEditActions(); });
-    connect(lsbTitle, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pumTitle->popup(lsbTitle->viewport()->mapToGlobal(at)); });
     connect(edtMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pumEditor->popup(edtMain->mapToGlobal(at)); });
+    ConnectMemoCommands();
+    ConnectReordering();
 }
 
 void TfrmMain::CreateActions()

@@ -7,11 +7,6 @@ void TfrmMain::InitFind() {}
 void TfrmMain::CreateReplaceDialogs() {}
 void TfrmMain::AcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
 
-void TfrmMain::actAddExecute() {}
-void TfrmMain::actShowMemoInfoExecute() {}
-void TfrmMain::actChangeTitleExecute() {}
-void TfrmMain::actCopyMemoExecute() {}
-void TfrmMain::actDeleteExecute() {}
 void TfrmMain::actImportExecute() {}
 void TfrmMain::actFindExecute() {}
 void TfrmMain::actFindNextExecute() {}

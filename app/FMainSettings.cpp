@@ -4,6 +4,7 @@
 // settings/MAppearance; this file only moves them into and out of the editor.
 #include "app/FMain.h"
 
+#include "app/Dialogs.h"
 #include "app/MemoEditor.h"
 #include "app/QtColorRef.h"
 #include "highlight/SynMarkdownLexer.h"
@@ -65,7 +66,7 @@ void TfrmMain::actSettingsExecute()
     live.MemoFolder = TMySettings::MemoFolder();
     live.StyleName = TStyleManager::ActiveStyleName();
     frmSettings->SetValues(live);
-    if (frmSettings->exec() != QDialog::Accepted)
+    if (Dialogs().ShowModal(*frmSettings) != TModalResult::mrOk)
         return;
 
     const TAppearance chosen = frmSettings->Values(live);

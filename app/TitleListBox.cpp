@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/TitleListBox.h"
 
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -90,10 +94,11 @@ TTitleListBox::TTitleListBox(QWidget* parent) : QListView(parent), FModel(new TT
     setFrameShape(QFrame::NoFrame);
     setTextElideMode(Qt::ElideRight);
     // Pressing the mouse on a row and moving it starts dragging that row; where it may be dropped
-    // is decided by the reordering of memos.
+    // is decided by the reordering of memos, which draws its own marker.
     setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
+    setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(false);
     // Click is raised once the list has finished its own handling of the key or mouse press, so
     // that a handler may move the selection again; changes made by code raise nothing.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
@@ -155,4 +160,135 @@ void TTitleListBox::SetItemIndex(int row)
             selectionModel()->setCurrentIndex(FModel->index(row), QItemSelectionModel::ClearAndSelect);
         }
     });
+}
+
+int TTitleListBox::ItemAtPos(const QPoint& at) const
+{
+    const QModelIndex index = indexAt(at);
+    return index.isValid() ? index.row() : -1;
+}
+
+QRect TTitleListBox::ItemRect(int row) const
+{
+    return visualRect(FModel->index(row));
+}
+
+void TTitleListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit ContextPopup(event->pos(), event->reason() == QContextMenuEvent::Mouse);
+    event->accept();
+}
+
+const QString TTitleListBox::RowMimeType = QStringLiteral("application/x-velumora-title-row");
+
+void TTitleListBox::BeginRowDrag()
+{
+    FRowDragging = true;
+    FDropped = false;
+    FDropRow = -1;
+    emit StartDrag();
+}
+
+void TTitleListBox::EndRowDrag()
+{
+    if (!FRowDragging)
+        return;
+    FRowDragging = false;
+    stopAutoScroll();
+    if (FDropped) {
+        FDropped = false;
+        emit DragDrop(FDropRow);
+    }
+    emit EndDrag();
+}
+
+// The drag runs in its own event loop; the drop is handed on once that loop has ended, so that
+// the reordering (and any error box it shows) runs outside the drag.
+void TTitleListBox::startDrag(Qt::DropActions)
+{
+    const int row = ItemIndex();
+    if (row < 0)
+        return;
+    auto* data = new QMimeData;
+    data->setData(RowMimeType, QByteArray::number(row));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    BeginRowDrag();
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    EndRowDrag();
+}
+
+bool TTitleListBox::AcceptsRowDrag(const QMimeData* data) const
+{
+    return FRowDragging && data && data->hasFormat(RowMimeType) && ItemIndex() >= 0;
+}
+
+void TTitleListBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!AcceptsRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    emit DragOver(ItemAtPos(event->position().toPoint()));
+}
+
+void TTitleListBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!AcceptsRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // The view's own handling scrolls the list near its edges; where the row may go is ours.
+    QListView::dragMoveEvent(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    emit DragOver(ItemAtPos(event->position().toPoint()));
+}
+
+void TTitleListBox::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QListView::dragLeaveEvent(event);
+    if (FRowDragging && ItemIndex() >= 0)
+        emit DragOver(-1);
+}
+
+void TTitleListBox::dropEvent(QDropEvent* event)
+{
+    stopAutoScroll();
+    if (!AcceptsRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    FDropRow = ItemAtPos(event->position().toPoint());
+    FDropped = true;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void TTitleListBox::SetDropLine(const QRect& line)
+{
+    if (line == FDropLine)
+        return;
+    viewport()->update(FDropLine);
+    FDropLine = line;
+    viewport()->update(FDropLine);
+}
+
+void TTitleListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (FDropLine.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(FDropLine, Qt::yellow);
+}
+
+// The drop line scrolls with its row, as pixels drawn on the rows would.
+void TTitleListBox::scrollContentsBy(int dx, int dy)
+{
+    if (!FDropLine.isEmpty())
+        FDropLine.translate(dx, dy);
+    QListView::scrollContentsBy(dx, dy);
 }

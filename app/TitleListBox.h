@@ -55,6 +55,27 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int row);
 
+    // The row at a point of the viewport, -1 where there is no row.
+    int ItemAtPos(const QPoint& at) const;
+    // A row's rectangle in the viewport.
+    QRect ItemRect(int row) const;
+
+    // A drag of the selected row within the list. StartDrag begins it and EndDrag ends it (after a
+    // drop or a cancel); while it runs the list accepts its own rows and raises DragOver with the
+    // row under the cursor (-1 off the rows and when the cursor leaves the list). A drop is
+    // raised as DragDrop once the drag is over, just before EndDrag. Pressing and moving the mouse
+    // runs these; tests call them around synthetic drag events.
+    void BeginRowDrag();
+    void EndRowDrag();
+    bool RowDragging() const { return FRowDragging; }
+    // The format of the dragged data.
+    static const QString RowMimeType;
+
+    // A bar drawn over the rows, in viewport coordinates; an empty rectangle for none. Taking it
+    // away leaves the rows' pixels exactly as they were.
+    void SetDropLine(const QRect& line);
+    QRect DropLine() const { return FDropLine; }
+
     // The row height in pixels at 96 dpi; larger fonts make rows taller.
     static constexpr int RowHeight = 15;
 
@@ -63,15 +84,36 @@ protected:
     // never clear the selection, and moving the current row always selects it.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 signals:
     // The user changed the selected row with the mouse or the keyboard, or clicked a row.
     void Click();
+    // The pop-up menu is asked for at a point of the viewport, with the mouse or the keyboard.
+    void ContextPopup(const QPoint& at, bool byMouse);
+    void StartDrag();
+    void DragOver(int row);
+    void DragDrop(int row);
+    void EndDrag();
 
 private:
     // Runs a change made by code: the selection model's signals raise no Click meanwhile.
     template <class TChange> void ChangeByCode(TChange change);
 
+    // The drag of a row may be dropped here: it is this list's own and a row is selected.
+    bool AcceptsRowDrag(const QMimeData* data) const;
+
     TTitleListModel* FModel;
     bool FSettingIndex = false;
+    bool FRowDragging = false;
+    int FDropRow = -1;
+    bool FDropped = false;
+    QRect FDropLine;
 };

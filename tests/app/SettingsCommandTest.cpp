@@ -15,7 +15,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -38,26 +37,20 @@ protected:
 
     TSynMarkdownLexer* Lexer() const { return Window->findChild<TSynMarkdownLexer*>(QStringLiteral("SynMarkdownSyn")); }
 
-    // Runs the settings command; Script sets the dialog's controls while it is shown, then OK or
-    // キャンセル is clicked. Returns what the dialog showed when it opened.
+    // Runs the settings command; Script sets the dialog's controls while it is shown, then it is
+    // closed with OK or キャンセル. Returns what the dialog showed when it opened.
     TAppearance RunSettings(const std::function<void(TfrmSettings&)>& script, bool ok)
     {
         TAppearance shown;
         bool ran = false;
-        auto* poll = new QTimer(Window.get());
-        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-            auto* dialog = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll->stop();
+        Script.ModalScripts.push_back([&](QDialog& form) {
+            auto& dialog = dynamic_cast<TfrmSettings&>(form);
             ran = true;
-            shown = dialog->Values(TAppearance());
-            script(*dialog);
-            (ok ? dialog->btnOk : dialog->btnCancel)->click();
+            shown = dialog.Values(TAppearance());
+            script(dialog);
+            return ok ? TModalResult::mrOk : TModalResult::mrCancel;
         });
-        poll->start(10);
         Action("actSettings")->trigger();
-        delete poll;
         EXPECT_TRUE(ran) << "the settings dialog was not shown";
         return shown;
     }

@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
 struct TAskedQuestion
 {
-    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour"
-    QString Text;
+    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour", "modal"
+    QString Text; // for an input box: its caption, prompt and initial text, on three lines
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     QString Initial; // the folder, font family or colour the dialog started with
 };
@@ -28,6 +31,10 @@ public:
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
+    std::deque<std::optional<QString>> InputAnswers; // nullopt: the input box is cancelled
+    // Each form shown modally is shown (not modally), handed to the next script and then closed
+    // with the script's answer.
+    std::deque<std::function<TModalResult(QDialog&)>> ModalScripts;
     std::deque<std::optional<QFont>> FontAnswers; // nullopt: the dialog is cancelled
     std::deque<QColor> ColorAnswers;   // an invalid colour: the dialog is cancelled
 
@@ -46,10 +53,33 @@ public:
         return answer;
     }
     void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type, QString()}); }
-    bool InputQuery(QWidget*, const QString&, const QString& prompt, QString&) override
+    bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& value) override
     {
-        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
-        return false;
+        Asked.push_back({QStringLiteral("input"), caption + QLatin1Char('\n') + prompt + QLatin1Char('\n') + value,
+                         TMsgDlgType::mtCustom, QString()});
+        if (InputAnswers.empty()) {
+            ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+            return false;
+        }
+        const std::optional<QString> answer = InputAnswers.front();
+        InputAnswers.pop_front();
+        if (answer)
+            value = *answer;
+        return answer.has_value();
+    }
+    TModalResult ShowModal(QDialog& dialog) override
+    {
+        Asked.push_back({QStringLiteral("modal"), dialog.windowTitle(), TMsgDlgType::mtCustom, QString()});
+        if (ModalScripts.empty()) {
+            ADD_FAILURE() << "unexpected form: " << dialog.windowTitle().toStdString();
+            return TModalResult::mrCancel;
+        }
+        const auto script = std::move(ModalScripts.front());
+        ModalScripts.pop_front();
+        dialog.show();
+        const TModalResult answer = script(dialog);
+        dialog.done(answer == TModalResult::mrOk ? QDialog::Accepted : QDialog::Rejected);
+        return answer;
     }
     bool SelectDirectory(QWidget*, const QString& caption, QString& directory) override
     {
