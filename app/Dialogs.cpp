@@ -4,9 +4,11 @@
 #include "app/Platform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QDialog>
 #include <QMessageBox>
@@ -104,13 +106,22 @@ bool TQtDialogs::OpenFiles(QWidget* parent, const QString& caption, const QStrin
     return true;
 }
 
+// Qt's own font dialog, so that it lists fixed-pitch fonts only; its effects (underline,
+// strike-out) are hidden and the font's own are kept.
 bool TQtDialogs::ChooseFont(QWidget* parent, QFont& font)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok)
-        font = chosen;
-    return ok;
+    QFontDialog dialog(font, parent);
+    dialog.setOptions(QFontDialog::DontUseNativeDialog | QFontDialog::MonospacedFonts);
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        if (group->findChild<QCheckBox*>())
+            group->hide();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QFont chosen = dialog.selectedFont();
+    chosen.setUnderline(font.underline());
+    chosen.setStrikeOut(font.strikeOut());
+    font = chosen;
+    return true;
 }
 
 bool TQtDialogs::ChooseColor(QWidget* parent, QColor& color)

@@ -38,7 +38,10 @@ public:
     // Choice of files to open; on OK Files holds full paths.
     virtual bool OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
                            QStringList& files) = 0;
+    // Choice of a fixed-pitch font, without effects; Font holds the initial font and, on OK, the
+    // chosen one.
     virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
+    // Color holds the initial colour and, on OK, the chosen one.
     virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
     // Shows one of the program's own forms modally and returns its modal result: QDialog::Accepted
     // or Rejected for a form with OK and Cancel, else the code the form ended with (the replace

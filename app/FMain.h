@@ -11,6 +11,7 @@
 #pragma once
 
 #include "search/SynSearchOptions.h"
+#include "storage/AppearanceTypes.h"
 #include "storage/MDocument.h"
 #include "storage/SqliteDb.h"
 
@@ -49,6 +50,9 @@ class TSynMarkdownLexer;
 class TfrmSearchAll;
 class TTitleListBox;
 class TfrmMemo;
+class TfrmSettings;
+struct TAppearance;
+struct TColorSet;
 
 // The start sequence could not open the stores and the user chose not to go on; the reason has
 // been shown already.
@@ -100,6 +104,10 @@ public:
 
     TDocument* EditingDocument() const { return FEditingDocument; }
     const TDocumentList& DocumentList() const { return FDocumentList; }
+
+    // The settings dialog the settings command shows (not owned); without one the command makes
+    // its own.
+    void SetSettingsDialog(TfrmSettings* dialog) { frmSettings = dialog; }
 
     // The installed font families that SelectIconFont looks at (tests put their own list here).
     static QStringList (*InstalledFontFamilies)();
@@ -190,6 +198,23 @@ private:
     // Draws the drop marker at Row, or takes it away when it is drawn there; -1 does nothing.
     void DrawDropLine(int row);
 
+    // The stored appearance, the visual style and the settings command (FMainSettings.cpp).
+    void ApplyAppearance();
+    void ChangeStyle();
+    void actSettingsExecute();
+    // Rows 1 to 20 of the preference mapping, in order; StyleName and the two stored-only values
+    // are not the editor's.
+    void ApplyToEditor(const TAppearance& appearance);
+    // What the editor shows, in the terms of the stored values.
+    TAppearance EditorAppearance() const;
+    TColorSet EditorColors() const;
+    // The stored font name is kept as given; the editor draws it where it is installed, else a
+    // fixed-pitch Japanese font that is.
+    void SetEditorFont(const QString& name, int size, TFontStyles style);
+    void SetEditorTextColor(const QColor& color);
+    void SetAutoIndent(bool value);
+    void SetShowSpecialCharacter(bool value);
+
     // Import of text files (FMainImport.cpp).
     void actImportExecute();
     void ImportFiles(const QStringList& files);
@@ -212,11 +237,6 @@ private:
     void CreateReplaceDialogs();
     TSynReplaceAction edtMainReplaceText(const QString& search, const QString& replacement, int line, int column);
     void actReplaceExecute();
-
-    // Steps of the start sequence and commands whose work is not built yet (FMainPending.cpp).
-    void ApplyAppearance();
-    void ChangeStyle();
-    void actSettingsExecute();
 
     // The search across all memos (FMainSearchAll.cpp).
     void InitSearchAll();
@@ -274,6 +294,9 @@ private:
     QMenu* pumTitle = nullptr;
     QMenu* pumEditor = nullptr;
     QString FIconFontName;
+    TfrmSettings* frmSettings = nullptr;
+    // The font name the editor was given, which may not be installed (FMainSettings.cpp).
+    QString FEditorFontName;
 
     // The action list.
     QAction* actAdd = nullptr;

@@ -49,12 +49,48 @@ struct TCommand
     QStyle::StandardPixmap StandardIcon;
 };
 
+// A symbolic theme icon (one-coloured), drawn in the palette's button text colour at each paint,
+// so that it shows on a dark tool bar too and follows a change of visual style.
+class TTintedIconEngine : public QIconEngine
+{
+public:
+    explicit TTintedIconEngine(QIcon icon) : FIcon(std::move(icon)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage image = FIcon.pixmap(rect.size(), ratio, QIcon::Normal, state).toImage()
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QPalette palette = QApplication::palette();
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                                  QPalette::ButtonText));
+        tint.end();
+        painter->drawImage(rect, image);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap image(size);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return image;
+    }
+    QIconEngine* clone() const override { return new TTintedIconEngine(FIcon); }
+
+private:
+    QIcon FIcon;
+};
+
 // The desktop's theme icon (its symbolic form first), else one of Qt's standard icons.
 QIcon CommandIcon(const QString& themeIcon, QStyle::StandardPixmap standardIcon)
 {
-    for (const QString& candidate : {themeIcon + QStringLiteral("-symbolic"), themeIcon})
-        if (QIcon::hasThemeIcon(candidate))
-            return QIcon::fromTheme(candidate);
+    const QString symbolic = themeIcon + QStringLiteral("-symbolic");
+    if (QIcon::hasThemeIcon(symbolic))
+        return QIcon(new TTintedIconEngine(QIcon::fromTheme(symbolic)));
+    if (QIcon::hasThemeIcon(themeIcon))
+        return QIcon::fromTheme(themeIcon);
     return QApplication::style()->standardIcon(standardIcon);
 }
 

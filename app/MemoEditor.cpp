@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/MemoEditor.h"
 
+#include "app/QtColorRef.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -174,6 +176,23 @@ void TMemoEditor::SetShowLineNumbers(bool value)
 {
     FShowLineNumbers = value;
     UpdateLineNumberWidth();
+}
+
+// Scintilla keeps colours in the COLORREF layout.
+QColor TMemoEditor::LineNumberColor() const
+{
+    return ToQColor(TColorRef(SendScintilla(SCI_STYLEGETFORE, STYLE_LINENUMBER)));
+}
+
+QColor TMemoEditor::LineNumberBackgroundColor() const
+{
+    return ToQColor(TColorRef(SendScintilla(SCI_STYLEGETBACK, STYLE_LINENUMBER)));
+}
+
+void TMemoEditor::SetSelectionColor(const QColor& color)
+{
+    FSelectionColor = color;
+    setSelectionBackgroundColor(color);
 }
 
 void TMemoEditor::UpdateLineNumberWidth()

@@ -81,6 +81,14 @@ public:
 
     // Line numbers in the gutter, with a width that fits the line count.
     void SetShowLineNumbers(bool value);
+    bool ShowLineNumbers() const { return FShowLineNumbers; }
+    // The colours of the gutter's line numbers and background, and the selection's background.
+    void SetLineNumberColor(const QColor& color) { setMarginsForegroundColor(color); }
+    QColor LineNumberColor() const;
+    void SetLineNumberBackgroundColor(const QColor& color) { setMarginsBackgroundColor(color); }
+    QColor LineNumberBackgroundColor() const;
+    void SetSelectionColor(const QColor& color);
+    QColor SelectionColor() const { return FSelectionColor; }
     // The bracket pairs whose partner is highlighted when the caret stands beside one.
     void SetBrackets(const QString& pairs) { FBrackets = pairs; }
     const QString& Brackets() const { return FBrackets; }
@@ -163,6 +171,7 @@ private:
     int FMarkIndicator = -1;
 
     bool FShowLineNumbers = false;
+    QColor FSelectionColor;
     QString FBrackets = QStringLiteral("<>()[]{}");
     std::pair<long, long> FHighlightedBraces{-1, -1};
 };

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
     auto frmSettings = std::make_unique<TfrmSettings>(frmMain.get());
+    frmMain->SetSettingsDialog(frmSettings.get());
     auto frmMemo = std::make_unique<TfrmMemo>(frmMain.get());
 
     InstallEndRequestHandler([] { QCoreApplication::quit(); });

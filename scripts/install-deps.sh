@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk adwaita-icon-theme
 )
 if [ "${1:-run}" = test ]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sqlite3 xvfb xauth xdotool openbox x11-utils imagemagick pcre2-utils ripgrep
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sqlite3 xvfb xauth xdotool openbox x11-utils imagemagick pcre2-utils ripgrep python3
     libx11-dev libxtst-dev featherpad juffed)
 fi
 

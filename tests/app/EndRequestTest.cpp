@@ -18,7 +18,12 @@ TEST_F(TMainWindowTest, ATerminationSignalEndsTheProgramTheOrdinaryWaySoTypedTex
     // As the program does: the signal quits the event loop, then the window is destroyed.
     InstallEndRequestHandler([] { QCoreApplication::quit(); });
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(2); }); // a safety net, never reached
+    // A safety net, never reached; it must not outlive the test, or its exit, reached while no
+    // event loop runs, would end every event loop of the later tests at once.
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    safetyNet.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     End();
 

@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs a command on a private X display of 1280x800, with the window manager openbox unless
 # --no-wm is given, as a desktop user would have it. The command sees DISPLAY; its status is ours.
+# With X11_SESSION_FBDIR set, the screen is also kept in that folder as the file Xvfb_screen0
+# (XWD form; tests/app/xwd_frame.py reads it).
 # Usage: x11_session.sh [--no-wm] COMMAND [ARGS...]
 set -euo pipefail
 if [ "${1:-}" = --inside ]; then
@@ -27,4 +29,4 @@ if [ "${1:-}" = --no-wm ]; then
   shift
 fi
 unset QT_QPA_PLATFORM
-exec xvfb-run -a -s '-screen 0 1280x800x24' "$0" --inside "$wm" "$@"
+exec xvfb-run -a -s "-screen 0 1280x800x24${X11_SESSION_FBDIR:+ -fbdir $X11_SESSION_FBDIR}" "$0" --inside "$wm" "$@"

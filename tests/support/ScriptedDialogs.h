@@ -20,6 +20,7 @@ struct TAskedQuestion
     QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour", "modal"
     QString Text; // for an input box: its caption, prompt and initial text, on three lines
     TMsgDlgType Type = TMsgDlgType::mtCustom;
+    QString Initial; // the folder, font family or colour the dialog started with
 };
 
 class TScriptedDialogs : public TDialogs
@@ -41,11 +42,13 @@ public:
     // fails the test. OnModal, when set, runs first (to look at the window then).
     std::deque<int> ModalAnswers;
     std::function<void(QDialog*)> OnModal;
+    std::deque<std::optional<QFont>> FontAnswers; // nullopt: the dialog is cancelled
+    std::deque<QColor> ColorAnswers;   // an invalid colour: the dialog is cancelled
 
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        Asked.push_back({QStringLiteral("message"), text, type});
+        Asked.push_back({QStringLiteral("message"), text, type, QString()});
         if (buttons == mbOK)
             return TModalResult::mrOk;
         if (MessageAnswers.empty()) {
@@ -56,10 +59,11 @@ public:
         MessageAnswers.pop_front();
         return answer;
     }
-    void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type}); }
+    void MessageBeep(TMsgDlgType type) override { Asked.push_back({QStringLiteral("beep"), QString(), type, QString()}); }
     bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& value) override
     {
-        Asked.push_back({QStringLiteral("input"), caption + QLatin1Char('\n') + prompt + QLatin1Char('\n') + value});
+        Asked.push_back({QStringLiteral("input"), caption + QLatin1Char('\n') + prompt + QLatin1Char('\n') + value,
+                         TMsgDlgType::mtCustom, QString()});
         if (InputAnswers.empty()) {
             ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
             return false;
@@ -72,7 +76,7 @@ public:
     }
     bool SelectDirectory(QWidget*, const QString& caption, QString& directory) override
     {
-        Asked.push_back({QStringLiteral("folder"), caption});
+        Asked.push_back({QStringLiteral("folder"), caption, TMsgDlgType::mtCustom, directory});
         if (FolderAnswers.empty() || FolderAnswers.front().isEmpty()) {
             if (!FolderAnswers.empty())
                 FolderAnswers.pop_front();
@@ -94,15 +98,33 @@ public:
         FileAnswers.pop_front();
         return !files.isEmpty();
     }
-    bool ChooseFont(QWidget*, QFont&) override
+    bool ChooseFont(QWidget*, QFont& font) override
     {
-        ADD_FAILURE() << "unexpected font dialog";
-        return false;
+        Asked.push_back({QStringLiteral("font"), QString(), TMsgDlgType::mtCustom, font.family()});
+        if (FontAnswers.empty()) {
+            ADD_FAILURE() << "unexpected font dialog";
+            return false;
+        }
+        const std::optional<QFont> answer = FontAnswers.front();
+        FontAnswers.pop_front();
+        if (!answer)
+            return false;
+        font = *answer;
+        return true;
     }
-    bool ChooseColor(QWidget*, QColor&) override
+    bool ChooseColor(QWidget*, QColor& color) override
     {
-        ADD_FAILURE() << "unexpected colour dialog";
-        return false;
+        Asked.push_back({QStringLiteral("colour"), QString(), TMsgDlgType::mtCustom, color.name()});
+        if (ColorAnswers.empty()) {
+            ADD_FAILURE() << "unexpected colour dialog";
+            return false;
+        }
+        const QColor answer = ColorAnswers.front();
+        ColorAnswers.pop_front();
+        if (!answer.isValid())
+            return false;
+        color = answer;
+        return true;
     }
 
     // Recorded with the text of the form's label "lblWord" when it has one, else its caption.
