@@ -57,8 +57,8 @@ if [ "${2:-}" = --inside-display ]; then
   if [ -z "$band" ]; then
     # Any saturated blue-ish highlight: take the pixel rows whose colour differs from white and grey.
     band=$(convert "$XDG_CONFIG_HOME/before-drag.png" -crop "1x$HEIGHT+$((X + 8))+$Y" +repage -depth 8 txt:- |
-      awk -F'[,: ]+' 'function hex(h) { return (index("0123456789ABCDEF", toupper(substr(h, 1, 1))) - 1) * 16 +
-                                                   index("0123456789ABCDEF", toupper(substr(h, 2, 1))) - 1 }
+      awk -F'[,: ]+' 'function digit(c) { return index("0123456789ABCDEF", toupper(c)) - 1 }
+        function hex(h) { return digit(substr(h, 1, 1)) * 16 + digit(substr(h, 2, 1)) }
         NR > 1 { split($0, a, "#"); c = substr(a[2], 1, 6); r = hex(substr(c, 1, 2));
         b = hex(substr(c, 5, 2)); if (b - r > 80) print $2 }' | sort -n)
   fi
