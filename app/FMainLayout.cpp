@@ -286,7 +286,7 @@ void TfrmMain::CreateActions()
         {&TfrmMain::actReplace, &TfrmMain::actReplaceExecute,
          {"actReplace", u"検索", u"置換(&Y)...", u"置換", "Ctrl+R", u'\uE8AB', "edit-find-replace", QStyle::SP_BrowserReload}},
         {&TfrmMain::actSearchAll, &TfrmMain::actSearchAllExecute,
-         {"actSearchAll", u"検索", u"すべてのメモを検索(&G)...", u"すべてのメモを検索", "Ctrl+Shift+F", u'\uE773', "system-search", QStyle::SP_FileDialogContentsView}},
+         {"actSearchAll", u"検索", u"すべてのメモを検索(&G)...", u"すべてのメモを検索", "Ctrl+Shift+F", u'\uE773', "folder-saved-search", QStyle::SP_FileDialogContentsView}},
         {&TfrmMain::actRemoveFindMark, &TfrmMain::actRemoveFindMarkExecute,
          {"actRemoveFindMark", u"検索", u"検索マークの削除(&R)", u"検索マークの削除", "Ctrl+F3", 0, nullptr, QStyle::SP_CustomBase}},
         {&TfrmMain::actSettings, &TfrmMain::actSettingsExecute,
