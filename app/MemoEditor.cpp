@@ -84,6 +84,16 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
             HighlightBraces();
     });
     setFrameShape(QFrame::NoFrame);
+    // An edit repaints the whole text area, not only the edited lines. Styling during a paint
+    // that covers part of the area, when it changes anything below it (a line's state always
+    // reaches the start of the next line), makes Scintilla wrap every line from the top of the
+    // window to the end of the text again: seconds for a memo of megabytes, at every key that
+    // opens or closes a code fence.
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+                    viewport()->update();
+            });
 
     // Margins: line numbers only; the mark and the folding margins stay hidden.
     setMarginsFont(GutterFont());

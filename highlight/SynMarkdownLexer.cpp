@@ -267,9 +267,13 @@ void TSynMarkdownLexer::styleText(int start, int end)
     FUtf8 = sci->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8;
     const long lineCount = sci->SendScintilla(Sci::SCI_GETLINECOUNT);
     long line = sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start));
-    // Up to the line that holds End: at the end of the text that is the last line, even empty,
-    // so that every line has its state.
-    const long last = std::min(lineCount - 1, sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(std::max(start, end))));
+    // The editor asks for the styles of the text before End, which is mostly the start of the
+    // first line it does not paint: styling that line too would change styles outside the area
+    // being painted, and Scintilla answers that by wrapping every line below again. At the end
+    // of the text, the last line, even empty, so that every line has its state.
+    const long length = sci->SendScintilla(Sci::SCI_GETLENGTH);
+    const long stop = end > start && end < length ? end - 1 : std::max(start, end);
+    const long last = std::min(lineCount - 1, sci->SendScintilla(Sci::SCI_LINEFROMPOSITION, stop));
     TRangeInfo state = line > 0 ? RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) : TRangeInfo{};
     StartStyling(sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
     for (;;) {

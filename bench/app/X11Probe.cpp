@@ -114,6 +114,10 @@ public:
             std::fputs("x11probe: cannot open the display\n", stderr);
             std::exit(2);
         }
+        // A window may be resized or unmapped between two requests about it: the second then
+        // fails (BadMatch, BadWindow), which Xlib would answer by ending the probe. A failed
+        // request returns nothing instead: an ink sample of -1, never taken for the first paint.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~TDisplay() { XCloseDisplay(FDisplay); }
     Display* operator*() const { return FDisplay; }

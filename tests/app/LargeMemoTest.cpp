@@ -97,4 +97,37 @@ TEST_F(LargeMemoTest, TheFirstScreenIsColouredAtOnceAndATypedKeyWaitsForNoColour
               TSynMarkdownLexer::StyleOf(TtkTokenKind::tkEmphasis));
 }
 
+// A code fence opened at the top recolours every line below it, but Scintilla must not wrap them
+// all again: only what the window shows is coloured after each key.
+TEST_F(LargeMemoTest, ACodeFenceTypedAtTheTopColoursTheWindowOnly)
+{
+    const QString memo = LargeMemo(256 * 1024);
+    FEditor.SetText(memo);
+    FEditor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FEditor));
+    FEditor.setFocus();
+    // Let the background wrapping reach the end: then every line has been coloured once.
+    const long length = Send(Sci::SCI_GETLENGTH);
+    const QDeadlineTimer safetyNet(60000);
+    while (Send(Sci::SCI_GETENDSTYLED) < length && !safetyNet.hasExpired())
+        QCoreApplication::processEvents();
+    ASSERT_EQ(Send(Sci::SCI_GETENDSTYLED), length);
+    const long lineCount = Send(Sci::SCI_GETLINECOUNT);
+
+    const std::size_t before = FLexer->TokenizedLineCount();
+    for (const char* key : {"`", "`", "`"}) {
+        QTest::keyClicks(&FEditor, QString::fromLatin1(key));
+        // The paint and whatever idle work follows it.
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(2);
+        }
+    }
+    const std::size_t coloured = FLexer->TokenizedLineCount() - before;
+    EXPECT_EQ(Send(Sci::SCI_GETCHARAT, 2), '`');
+    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(Send(Sci::SCI_POSITIONFROMLINE, 1))),
+              TSynMarkdownLexer::StyleOf(TtkTokenKind::tkCode));
+    EXPECT_LT(coloured, 3u * 200u) << "of " << lineCount << " lines";
+}
+
 } // namespace
