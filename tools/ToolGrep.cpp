@@ -133,7 +133,10 @@ int RunGrep(std::span<char* const> args)
     try {
         second.Matcher = CreateLineMatcher(pattern, options, regex);
         TMemoReader reader(file);
-        const auto [low, high] = reader.IdRange();
+        // Plain names: clang before 16 cannot capture structured bindings in a lambda.
+        const auto range = reader.IdRange();
+        const int low = range.first;
+        const int high = range.second;
         const int middle = low + (high - low) / 2;
         std::thread other;
         if (high > low && std::thread::hardware_concurrency() > 1)
