@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,9 +116,58 @@ template <typename F> void ForEachLine(std::u16string_view text, F&& visit)
     }
 }
 
+// The UTF-8 forms of every unit a plain pattern's match can begin with: a line holding none of
+// them has no match and need not be decoded. Empty when no such short list is known (regular
+// expressions, a pattern starting with a surrogate pair, a first unit with many case forms).
+std::vector<std::string> FirstUnitForms(const TSearchArgs& args, const TSynEditSearchCustom& engine)
+{
+    std::vector<std::string> forms;
+    if (args.Regex || engine.Pattern().empty())
+        return forms;
+    std::u16string first(1, engine.Pattern()[0]);
+    if (first[0] >= 0xD800 && first[0] <= 0xDFFF)
+        return forms;
+    std::u16string units;
+    if (args.Options.Contains(ssoMatchCase)) {
+        units = first;
+    } else {
+        // Every unit whose lower case is the pattern's first unit in lower case, as the engine folds.
+        std::u16string folded;
+        LowerCaseInto(first, folded);
+        std::u16string all;
+        all.reserve(0x10000 - 0x800);
+        for (char32_t c = 0; c < 0x10000; ++c)
+            if (c < 0xD800 || c > 0xDFFF)
+                all += char16_t(c);
+        std::u16string lower;
+        LowerCaseInto(all, lower);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (lower[i] == folded[0])
+                units += all[i];
+    }
+    if (units.size() > 4)
+        return forms;
+    for (const char16_t u : units) {
+        if (u == 0xFFFD) // also what an invalid byte decodes to
+            return {};
+        const QByteArray bytes = QString(QChar(u)).toUtf8();
+        forms.emplace_back(bytes.constData(), std::size_t(bytes.size()));
+    }
+    return forms;
+}
+
+bool HoldsAny(const unsigned char* p, std::size_t n, const std::vector<std::string>& forms)
+{
+    for (const std::string& f : forms)
+        if (f.size() == 1 ? std::memchr(p, f[0], n) != nullptr : memmem(p, n, f.data(), f.size()) != nullptr)
+            return true;
+    return false;
+}
+
 // Reads a file in pieces and calls Visit(line, number) for each line, decoded, as ForEachLine
-// cuts a whole text; the file is never held whole. Returns false on a read error.
-template <typename F> bool ForEachFileLine(const char* path, F&& visit)
+// cuts a whole text; the file is never held whole. A line holding none of Forms (when there are
+// any) is passed over undecoded. Returns false on a read error.
+template <typename F> bool ForEachFileLine(const char* path, F&& visit, const std::vector<std::string>& forms = {})
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
@@ -154,8 +204,10 @@ template <typename F> bool ForEachFileLine(const char* path, F&& visit)
             const std::size_t next = lf ? lineEnd + 1 : end;
             if (lf && lineEnd > start && buffer[lineEnd - 1] == '\r')
                 --lineEnd;
-            const std::size_t n = DecodeUtf8(buffer.data() + start, lineEnd - start, units);
-            visit(std::u16string_view(units.data(), n), number);
+            if (forms.empty() || HoldsAny(buffer.data() + start, lineEnd - start, forms)) {
+                const std::size_t n = DecodeUtf8(buffer.data() + start, lineEnd - start, units);
+                visit(std::u16string_view(units.data(), n), number);
+            }
             start = next;
             if (!lf)
                 break;
@@ -236,7 +288,7 @@ int RunFind(std::span<char* const> args)
             }
             out.Buffer() += '\n';
             out.MaybeFlush();
-        });
+        }, FirstUnitForms(parsed, *engine));
         if (!read)
             return 1;
     } catch (const ESearchError& e) {
