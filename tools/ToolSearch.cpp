@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -174,16 +175,24 @@ template <typename F> bool ForEachFileLine(const char* path, F&& visit, const st
         std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
         return false;
     }
-    constexpr std::size_t Piece = 1 << 20;
-    std::vector<unsigned char> buffer;
+    // Pieces small enough to stay in the cache; the buffer is never cleared, only read into.
+    constexpr std::size_t Piece = 1 << 18;
+    std::size_t capacity = Piece;
+    std::unique_ptr<unsigned char[]> storage(new unsigned char[capacity]);
     std::vector<char16_t> units;
     std::size_t kept = 0; // bytes of an unfinished line at the start of buffer
     std::size_t number = 1;
     bool first = true;
     bool ok = true;
     for (;;) {
-        buffer.resize(kept + Piece);
-        const std::size_t got = std::fread(buffer.data() + kept, 1, Piece, file);
+        if (kept + Piece > capacity) {
+            capacity = std::max(2 * capacity, kept + Piece);
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity]);
+            std::memcpy(larger.get(), storage.get(), kept);
+            storage = std::move(larger);
+        }
+        unsigned char* const buffer = storage.get();
+        const std::size_t got = std::fread(buffer + kept, 1, Piece, file);
         if (got == 0 && std::ferror(file)) {
             std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
             ok = false;
@@ -197,15 +206,15 @@ template <typename F> bool ForEachFileLine(const char* path, F&& visit, const st
             first = false;
         const bool last = got == 0;
         for (;;) {
-            const auto* lf = static_cast<const unsigned char*>(std::memchr(buffer.data() + start, '\n', end - start));
+            const auto* lf = static_cast<const unsigned char*>(std::memchr(buffer + start, '\n', end - start));
             if (!lf && !last)
                 break;
-            std::size_t lineEnd = lf ? std::size_t(lf - buffer.data()) : end;
+            std::size_t lineEnd = lf ? std::size_t(lf - buffer) : end;
             const std::size_t next = lf ? lineEnd + 1 : end;
             if (lf && lineEnd > start && buffer[lineEnd - 1] == '\r')
                 --lineEnd;
-            if (forms.empty() || HoldsAny(buffer.data() + start, lineEnd - start, forms)) {
-                const std::size_t n = DecodeUtf8(buffer.data() + start, lineEnd - start, units);
+            if (forms.empty() || HoldsAny(buffer + start, lineEnd - start, forms)) {
+                const std::size_t n = DecodeUtf8(buffer + start, lineEnd - start, units);
                 visit(std::u16string_view(units.data(), n), number);
             }
             start = next;
@@ -216,7 +225,7 @@ template <typename F> bool ForEachFileLine(const char* path, F&& visit, const st
         if (last)
             break;
         kept = end - start;
-        std::memmove(buffer.data(), buffer.data() + start, kept);
+        std::memmove(buffer, buffer + start, kept);
     }
     std::fclose(file);
     return ok;
