@@ -23,6 +23,14 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
             o += 8;
             i += 8;
         }
+        // Runs of three-byte characters (kana and kanji).
+        while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char32_t cp = char32_t(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                break;
+            *o++ = char16_t(cp);
+            i += 3;
+        }
         if (i >= n)
             break;
         const unsigned char c = p[i];
