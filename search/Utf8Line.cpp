@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "search/Utf8Line.h"
 
+#include <cstdint>
+#include <cstring>
+
 std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out)
 {
     if (out.size() < n)
@@ -9,6 +12,27 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
     const auto continuation = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
     std::size_t i = 0;
     while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                o[k] = char16_t(p[i + k]);
+            o += 8;
+            i += 8;
+        }
+        // Runs of three-byte characters (kana and kanji).
+        while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char32_t cp = char32_t(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                break;
+            *o++ = char16_t(cp);
+            i += 3;
+        }
+        if (i >= n)
+            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             *o++ = c;

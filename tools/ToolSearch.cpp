@@ -24,11 +24,13 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,25 +117,153 @@ template <typename F> void ForEachLine(std::u16string_view text, F&& visit)
     }
 }
 
+// What a line's bytes must hold for a plain pattern to match in it, so that other lines need not
+// be decoded. From the units that fold to each of the pattern's units, as the engine folds:
+//  - one unit each (no case, or match case): the pattern's UTF-8 itself;
+//  - ASCII only each: the pattern's bytes compared in ASCII lower case;
+//  - otherwise, when the first unit has a few forms: one of their UTF-8 forms.
+// Regular expressions, a pattern with a surrogate pair or U+FFFD (what an invalid byte decodes
+// to) and a first unit of many forms get no filter: every line is searched.
+class TLineFilter
+{
+public:
+    TLineFilter(const TSearchArgs& args, const TSynEditSearchCustom& engine)
+    {
+        const std::u16string& pattern = engine.Pattern();
+        if (args.Regex || pattern.empty())
+            return;
+        for (const char16_t u : pattern)
+            if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFD)
+                return;
+        std::vector<std::u16string> forms(pattern.size());
+        if (args.Options.Contains(ssoMatchCase)) {
+            for (std::size_t k = 0; k < pattern.size(); ++k)
+                forms[k] = pattern[k];
+        } else {
+            std::u16string folded;
+            LowerCaseInto(pattern, folded);
+            std::u16string all;
+            all.reserve(0x10000 - 0x800);
+            for (char32_t c = 0; c < 0x10000; ++c)
+                if (c < 0xD800 || c > 0xDFFF)
+                    all += char16_t(c);
+            std::u16string lower;
+            LowerCaseInto(all, lower);
+            for (std::size_t i = 0; i < all.size(); ++i)
+                for (std::size_t k = 0; k < pattern.size(); ++k)
+                    if (lower[i] == folded[k])
+                        forms[k] += all[i];
+            FLower.assign(folded.begin(), folded.end());
+        }
+        const auto single = [](const std::u16string& f) { return f.size() == 1; };
+        const auto ascii = [](const std::u16string& f) {
+            return std::all_of(f.begin(), f.end(), [](char16_t u) { return u < 0x80; });
+        };
+        if (std::all_of(forms.begin(), forms.end(), single)) {
+            FKind = EKind::Bytes;
+            const QByteArray bytes = QStringView(pattern.data(), qsizetype(pattern.size())).toUtf8();
+            FForms.emplace_back(bytes.constData(), std::size_t(bytes.size()));
+        } else if (std::all_of(forms.begin(), forms.end(), ascii)) {
+            FKind = EKind::AsciiCaseless;
+        } else if (forms[0].size() <= 4) {
+            FKind = EKind::FirstUnit;
+            for (const char16_t u : forms[0]) {
+                const QByteArray bytes = QString(QChar(u)).toUtf8();
+                FForms.emplace_back(bytes.constData(), std::size_t(bytes.size()));
+            }
+        }
+    }
+
+    // Whether the N bytes at P may hold a match.
+    bool MayMatch(const unsigned char* p, std::size_t n) const
+    {
+        switch (FKind) {
+        case EKind::None:
+            return true;
+        case EKind::AsciiCaseless:
+            return HoldsAsciiCaseless(p, n);
+        case EKind::Bytes:
+        case EKind::FirstUnit:
+            for (const std::string& f : FForms)
+                if (f.size() == 1 ? std::memchr(p, f[0], n) != nullptr : memmem(p, n, f.data(), f.size()) != nullptr)
+                    return true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    enum class EKind { None, Bytes, AsciiCaseless, FirstUnit };
+
+    static unsigned char AsciiLower(unsigned char c) noexcept
+    {
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
+    }
+
+    bool HoldsAsciiCaseless(const unsigned char* p, std::size_t n) const
+    {
+        const std::size_t m = FLower.size();
+        if (n < m)
+            return false;
+        // Candidates for the first byte in both its cases, each found with memchr.
+        const unsigned char first = FLower[0];
+        const unsigned char other = (first >= 'a' && first <= 'z') ? static_cast<unsigned char>(first - 0x20) : first;
+        const std::size_t starts = n - m + 1;
+        const auto next = [&](unsigned char c, std::size_t from) -> std::size_t {
+            const void* at = from < starts ? std::memchr(p + from, c, starts - from) : nullptr;
+            return at ? std::size_t(static_cast<const unsigned char*>(at) - p) : starts;
+        };
+        std::size_t a = next(first, 0);
+        std::size_t b = other == first ? starts : next(other, 0);
+        for (;;) {
+            const std::size_t i = std::min(a, b);
+            if (i >= starts)
+                return false;
+            std::size_t k = 1;
+            while (k < m && AsciiLower(p[i + k]) == static_cast<unsigned char>(FLower[k]))
+                ++k;
+            if (k == m)
+                return true;
+            if (i == a)
+                a = next(first, i + 1);
+            else
+                b = next(other, i + 1);
+        }
+    }
+
+    EKind FKind = EKind::None;
+    std::vector<std::string> FForms;
+    std::string FLower; // the folded pattern, when it is ASCII
+};
+
 // Reads a file in pieces and calls Visit(line, number) for each line, decoded, as ForEachLine
-// cuts a whole text; the file is never held whole. Returns false on a read error.
-template <typename F> bool ForEachFileLine(const char* path, F&& visit)
+// cuts a whole text; the file is never held whole. A line that Filter (when given) rules out is
+// passed over undecoded. Returns false on a read error.
+template <typename F> bool ForEachFileLine(const char* path, F&& visit, const TLineFilter* filter = nullptr)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
         std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
         return false;
     }
-    constexpr std::size_t Piece = 1 << 20;
-    std::vector<unsigned char> buffer;
+    // Pieces small enough to stay in the cache; the buffer is never cleared, only read into.
+    constexpr std::size_t Piece = 1 << 18;
+    std::size_t capacity = Piece;
+    std::unique_ptr<unsigned char[]> storage(new unsigned char[capacity]);
     std::vector<char16_t> units;
     std::size_t kept = 0; // bytes of an unfinished line at the start of buffer
     std::size_t number = 1;
     bool first = true;
     bool ok = true;
     for (;;) {
-        buffer.resize(kept + Piece);
-        const std::size_t got = std::fread(buffer.data() + kept, 1, Piece, file);
+        if (kept + Piece > capacity) {
+            capacity = std::max(2 * capacity, kept + Piece);
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity]);
+            std::memcpy(larger.get(), storage.get(), kept);
+            storage = std::move(larger);
+        }
+        unsigned char* const buffer = storage.get();
+        const std::size_t got = std::fread(buffer + kept, 1, Piece, file);
         if (got == 0 && std::ferror(file)) {
             std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
             ok = false;
@@ -147,15 +277,17 @@ template <typename F> bool ForEachFileLine(const char* path, F&& visit)
             first = false;
         const bool last = got == 0;
         for (;;) {
-            const auto* lf = static_cast<const unsigned char*>(std::memchr(buffer.data() + start, '\n', end - start));
+            const auto* lf = static_cast<const unsigned char*>(std::memchr(buffer + start, '\n', end - start));
             if (!lf && !last)
                 break;
-            std::size_t lineEnd = lf ? std::size_t(lf - buffer.data()) : end;
+            std::size_t lineEnd = lf ? std::size_t(lf - buffer) : end;
             const std::size_t next = lf ? lineEnd + 1 : end;
             if (lf && lineEnd > start && buffer[lineEnd - 1] == '\r')
                 --lineEnd;
-            const std::size_t n = DecodeUtf8(buffer.data() + start, lineEnd - start, units);
-            visit(std::u16string_view(units.data(), n), number);
+            if (!filter || filter->MayMatch(buffer + start, lineEnd - start)) {
+                const std::size_t n = DecodeUtf8(buffer + start, lineEnd - start, units);
+                visit(std::u16string_view(units.data(), n), number);
+            }
             start = next;
             if (!lf)
                 break;
@@ -164,7 +296,7 @@ template <typename F> bool ForEachFileLine(const char* path, F&& visit)
         if (last)
             break;
         kept = end - start;
-        std::memmove(buffer.data(), buffer.data() + start, kept);
+        std::memmove(buffer, buffer + start, kept);
     }
     std::fclose(file);
     return ok;
@@ -216,6 +348,7 @@ int RunFind(std::span<char* const> args)
     }
     auto engine = MakeEngine(parsed, parsed.Positional[0]);
     TOutput out;
+    const TLineFilter filter(parsed, *engine);
     if (engine->Pattern().empty())
         return ForEachFileLine(parsed.Positional[1], [](std::u16string_view, std::size_t) {}) ? 0 : 1;
     try {
@@ -236,7 +369,7 @@ int RunFind(std::span<char* const> args)
             }
             out.Buffer() += '\n';
             out.MaybeFlush();
-        });
+        }, &filter);
         if (!read)
             return 1;
     } catch (const ESearchError& e) {

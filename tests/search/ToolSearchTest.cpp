@@ -64,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Tool, ToolSearchTest, testing::Values(
     TToolCase{"find_regex_empty_line_gets_no_mark", {"find", "--regex", "^"}, "a\n\nb", "1\t1-1\n3\t1-1\n"},
     TToolCase{"find_dash_dash_before_pattern", {"find", "--", "--x"}, "a --x\n", "1\t3-6\n"},
     TToolCase{"find_bom_is_not_text", {"find", "a"}, "\xEF\xBB\xBF" "a\n", "1\t1-2\n"},
+    // Lines are passed over by their bytes before decoding: every case form must still be found.
+    TToolCase{"find_skips_no_line_that_folds_to_the_pattern", {"find", "Kelvin"},
+              "x\n\xE2\x84\xAA" "ELVIN kelvin\nKELVIN\n", "2\t1-7 8-14\n3\t1-7\n"},
+    TToolCase{"find_ascii_in_any_case", {"find", "MeMo"}, "m e m o\nxmEMo MEMO\nmem\n", "2\t2-6 7-11\n"},
+    TToolCase{"find_kanji_only_in_lines_that_hold_it", {"find", "\xE6\xA4\x9C\xE7\xB4\xA2"},
+              "a\n\xE6\xA4\x9C\n\xE6\xA4\x9C\xE7\xB4\xA2\xE6\xA4\x9C\xE7\xB4\xA2\n", "3\t1-3 3-5\n"},
+    TToolCase{"find_replacement_character_matches_an_invalid_byte", {"find", "\xEF\xBF\xBD"}, "a\xFF\n", "1\t2-3\n"},
     TToolCase{"replace_plain_crlf_out", {"replace", "a", "b"}, "a a\nb\n", "b b\r\nb\r\n"},
     TToolCase{"replace_inserted_not_again", {"replace", "a", "aa"}, "a a", "aa aa"},
     TToolCase{"replace_regex_groups", {"replace", "--regex", "(\\d+)-(\\d+)", "$2-$1"}, "12-34", "34-12"},
