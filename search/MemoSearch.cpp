@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/MemoSearch.h"
 
+#include "search/Utf8Line.h"
 #include "storage/MMemoReader.h"
 
 #include <algorithm>
@@ -15,19 +16,6 @@ constexpr int LinesPerCancelCheck = 4096;
 bool Cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
-}
-
-// The next occurrence of Needle in Haystack at or after From, or npos.
-size_t FindBytes(std::string_view haystack, std::string_view needle, size_t from)
-{
-    if (from > haystack.size())
-        return std::string_view::npos;
-#ifdef __GLIBC__
-    const void* at = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    return at ? size_t(static_cast<const char*>(at) - haystack.data()) : std::string_view::npos;
-#else
-    return haystack.find(needle, from);
-#endif
 }
 
 // The number of line breaks in Text, CR LF counting once: every LF, and every CR that no LF follows.

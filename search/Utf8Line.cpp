@@ -68,3 +68,14 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
     return std::size_t(o - out.data());
 }
 
+std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+    if (from > haystack.size())
+        return std::string_view::npos;
+#ifdef __GLIBC__
+    const void* at = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    return at ? std::size_t(static_cast<const char*>(at) - haystack.data()) : std::string_view::npos;
+#else
+    return haystack.find(needle, from);
+#endif
+}

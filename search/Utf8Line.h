@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 // Decodes N bytes at P into Out, which grows as needed, and returns the number of UTF-16 units.
 // An invalid byte becomes U+FFFD.
 std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out);
+
+// The next occurrence of Needle in Haystack at or after From, or npos.
+std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from = 0);

@@ -185,7 +185,7 @@ public:
         case EKind::Bytes:
         case EKind::FirstUnit:
             for (const std::string& f : FForms)
-                if (f.size() == 1 ? std::memchr(p, f[0], n) != nullptr : memmem(p, n, f.data(), f.size()) != nullptr)
+                if (FindBytes({reinterpret_cast<const char*>(p), n}, f) != std::string_view::npos)
                     return true;
             return false;
         }
