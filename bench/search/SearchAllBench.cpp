@@ -72,7 +72,10 @@ int main(int argc, char** argv)
 
     TfrmMain window;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     window.findChild<QAction*>(QStringLiteral("actSearchAll"))->trigger();
     auto* panel = window.findChild<TfrmSearchAll*>(QStringLiteral("frmSearchAll"));
     auto* field = panel->findChild<QLineEdit*>(QStringLiteral("edtSearch"));

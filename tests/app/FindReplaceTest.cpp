@@ -222,8 +222,6 @@ struct TReplaceCase
     int InfoMessages;
 };
 
-std::ostream& operator<<(std::ostream& out, const TReplaceCase& c) { return out << c.Name; }
-
 const QString A3 = QStringLiteral("a a a");
 
 // clang-format off

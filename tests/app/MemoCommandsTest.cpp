@@ -22,6 +22,14 @@ const QString FailingUpdate =
 class TMemoCommandsTest : public TMainWindowTest
 {
 protected:
+    // Starts a case of a table afresh: the window ended, an empty settings folder, nothing asked.
+    bool FreshHome()
+    {
+        End();
+        Home.remove();
+        Script.Asked.clear();
+        return QDir().mkpath(Home.path());
+    }
     // Four memos A to D, top to bottom, with texts "text A" and so on.
     void StartWithFour()
     {
@@ -125,10 +133,7 @@ TEST_F(TMemoCommandsTest, RenameTakesAnyNonEmptyTextAndKeepsThePosition)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window.reset();
-        Home.remove();
-        ASSERT_TRUE(QDir().mkpath(Home.path()));
-        Script.Asked.clear();
+        ASSERT_TRUE(FreshHome());
         StartWithFour();
         SelectRow(1);
         Script.InputAnswers.push_back(c.Answer);
@@ -244,10 +249,7 @@ TEST_F(TMemoCommandsTest, DeleteSelectsTheFollowingRowOrTheNewLastRow)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window.reset();
-        Home.remove();
-        ASSERT_TRUE(QDir().mkpath(Home.path()));
-        Script.Asked.clear();
+        ASSERT_TRUE(FreshHome());
         StartWithFour();
         SelectRow(c.Row);
         const QString deleted = List()->Item(c.Row);
@@ -322,10 +324,7 @@ TEST_F(TMemoCommandsTest, ReadOnlyAndProtectedMemosAreNotDeletedAndNothingIsAske
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window.reset();
-        Home.remove();
-        ASSERT_TRUE(QDir().mkpath(Home.path()));
-        Script.Asked.clear();
+        ASSERT_TRUE(FreshHome());
         Seed({{QStringLiteral("A"), QStringLiteral("text A")}});
         Exec(MemoFile(), QStringLiteral("UPDATE documents SET %1;").arg(QLatin1String(c.Flags)));
         Start();

@@ -88,7 +88,7 @@ public:
     }
     bool OpenFiles(QWidget*, const QString& caption, const QString& filter, QStringList& files) override
     {
-        Asked.push_back({QStringLiteral("files"), caption});
+        Asked.push_back({QStringLiteral("files"), caption, TMsgDlgType::mtCustom, QString()});
         FileFilters.append(filter);
         if (FileAnswers.empty()) {
             ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
@@ -133,7 +133,7 @@ public:
     int ShowModal(QDialog& dialog) override
     {
         const auto* word = dialog.findChild<QLabel*>(QStringLiteral("lblWord"));
-        Asked.push_back({QStringLiteral("modal"), word ? word->text() : dialog.windowTitle()});
+        Asked.push_back({QStringLiteral("modal"), word ? word->text() : dialog.windowTitle(), TMsgDlgType::mtCustom, QString()});
         if (OnModal)
             OnModal(&dialog);
         if (!ModalScripts.empty()) {
