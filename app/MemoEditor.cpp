@@ -110,8 +110,6 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
 
     setAcceptDrops(true);
 
-    // Marks change no text: nothing listens for their changes, and a Find adds thousands.
-    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MODEVENTMASKALL & ~SC_MOD_CHANGEINDICATOR));
     connect(this, &QsciScintilla::textChanged, this, [this] { FMarkLine = -1; });
 }
 
@@ -126,7 +124,8 @@ void TMemoEditor::UseLargeTextSettings()
     // layouts of the lines on screen only.
     SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     // Only changes of the text concern the window and the highlighter; style and line-state
-    // changes, sent by the thousand while a memo is coloured, are not reported.
+    // changes, sent by the thousand while a memo is coloured, and mark changes, thousands per
+    // Find, are not reported.
     SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
 }
 
