@@ -56,6 +56,9 @@ TModalResult TQtDialogs::MessageDlg(QWidget* parent, const QString& text, TMsgDl
         {mbNo, QMessageBox::No, QStringLiteral("いいえ(&N)"), TModalResult::mrNo},
         {mbOK, QMessageBox::Ok, QStringLiteral("OK"), TModalResult::mrOk},
         {mbCancel, QMessageBox::Cancel, QStringLiteral("キャンセル"), TModalResult::mrCancel},
+        {mbRetry, QMessageBox::Retry, QStringLiteral("再試行(&R)"), TModalResult::mrRetry},
+        {mbSave, QMessageBox::Save, QStringLiteral("ファイルに保存(&S)..."), TModalResult::mrSave},
+        {mbDiscard, QMessageBox::Discard, QStringLiteral("保存しない(&D)"), TModalResult::mrDiscard},
     };
     for (const auto& b : choices)
         if (buttons & b.Flag)
@@ -103,6 +106,15 @@ bool TQtDialogs::OpenFiles(QWidget* parent, const QString& caption, const QStrin
     if (chosen.isEmpty())
         return false;
     files = chosen;
+    return true;
+}
+
+bool TQtDialogs::SaveFile(QWidget* parent, const QString& caption, const QString& filter, QString& file)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parent, caption, file, filter);
+    if (chosen.isEmpty())
+        return false;
+    file = chosen;
     return true;
 }
 

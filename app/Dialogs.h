@@ -14,10 +14,10 @@ class QWidget;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
-enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbRetry = 16, mbSave = 32, mbDiscard = 64 };
 using TMsgDlgButtons = unsigned;
 
-enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo, mrRetry, mrSave, mrDiscard };
 
 class TDialogs
 {
@@ -38,6 +38,9 @@ public:
     // Choice of files to open; on OK Files holds full paths.
     virtual bool OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
                            QStringList& files) = 0;
+    // Choice of a file to write; File holds the suggested path and, on OK, the chosen one.
+    virtual bool SaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                          QString& file) = 0;
     // Choice of a fixed-pitch font, without effects; Font holds the initial font and, on OK, the
     // chosen one.
     virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
@@ -66,6 +69,8 @@ public:
     bool SelectDirectory(QWidget* parent, const QString& caption, QString& directory) override;
     bool OpenFiles(QWidget* parent, const QString& caption, const QString& filter,
                    QStringList& files) override;
+    bool SaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                  QString& file) override;
     bool ChooseFont(QWidget* parent, QFont& font) override;
     bool ChooseColor(QWidget* parent, QColor& color) override;
     int ShowModal(QDialog& dialog) override;

@@ -40,6 +40,7 @@ public:
         files = Files;
         return true;
     }
+    bool SaveFile(QWidget*, const QString&, const QString&, QString&) override { return false; }
     bool ChooseFont(QWidget*, QFont&) override { return false; }
     bool ChooseColor(QWidget*, QColor&) override { return false; }
     int ShowModal(QDialog&) override { return QDialog::Rejected; }

@@ -53,6 +53,7 @@ public:
     }
     bool SelectDirectory(QWidget*, const QString&, QString&) override { return false; }
     bool OpenFiles(QWidget*, const QString&, const QString&, QStringList&) override { return false; }
+    bool SaveFile(QWidget*, const QString&, const QString&, QString&) override { return false; }
     bool ChooseFont(QWidget*, QFont&) override { return false; }
     bool ChooseColor(QWidget*, QColor&) override { return false; }
     int ShowModal(QDialog&) override { return QDialog::Rejected; }

@@ -17,7 +17,7 @@
 
 struct TAskedQuestion
 {
-    QString Kind; // "message", "beep", "input", "folder", "files", "font", "colour", "modal"
+    QString Kind; // "message", "beep", "input", "folder", "files", "save", "font", "colour", "modal"
     QString Text; // for an input box: its caption, prompt and initial text, on three lines
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     QString Initial; // the folder, font family or colour the dialog started with
@@ -38,6 +38,7 @@ public:
     std::deque<std::function<TModalResult(QDialog&)>> ModalScripts;
     std::deque<QStringList> FileAnswers; // no files: the dialog is cancelled
     QStringList FileFilters;             // the filter of each file dialog shown
+    std::deque<QString> SaveFileAnswers; // empty text: the save dialog is cancelled
     // Modal forms: the results given, in order. A form asked with no answer left is rejected and
     // fails the test. OnModal, when set, runs first (to look at the window then).
     std::deque<int> ModalAnswers;
@@ -97,6 +98,21 @@ public:
         files = FileAnswers.front();
         FileAnswers.pop_front();
         return !files.isEmpty();
+    }
+    bool SaveFile(QWidget*, const QString& caption, const QString& filter, QString& file) override
+    {
+        Asked.push_back({QStringLiteral("save"), caption, TMsgDlgType::mtCustom, file});
+        FileFilters.append(filter);
+        if (SaveFileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected save dialog: " << caption.toStdString();
+            return false;
+        }
+        const QString answer = SaveFileAnswers.front();
+        SaveFileAnswers.pop_front();
+        if (answer.isEmpty())
+            return false;
+        file = answer;
+        return true;
     }
     bool ChooseFont(QWidget*, QFont& font) override
     {

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "storage/StorageErrors.h"
+
+QString DescribeStorageError(const EDatabaseError& error)
+{
+    return error.Message();
+}
