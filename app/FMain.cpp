@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
+#include "app/ScreenFit.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
 #include "search/SynEditRegexSearch.h"
@@ -16,8 +17,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 
@@ -25,6 +28,19 @@ namespace {
 
 constexpr int AutoSaveInterval = 60000;
 const QString AppCaption = QStringLiteral("ヴェルモラ");
+
+// The available areas of the screens, the primary screen first.
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    return areas;
+}
 
 } // namespace
 
@@ -134,12 +150,15 @@ void TfrmMain::RestoreGeometry()
     const int top = TMySettings::FormMainTop();
     const int width = TMySettings::FormMainWidth();
     const int listWidth = TMySettings::TitleListWidth();
-    // The stored numbers are the outer bounds. The position places the frame; the size is applied
-    // to the inside until the window manager's frame is known, and then the frame is taken off.
-    FRestoredOuterSize = QSize(width, height);
-    move(left, top);
-    resize(width, height);
-    const int total = qMax(Splitter1->width(), width);
+    // The stored numbers are the outer bounds, fitted to the screens: a window never opens larger
+    // than its screen or where no screen shows it. The position places the frame; the size is
+    // applied to the inside until the window manager's frame is known, and then the frame is taken
+    // off.
+    const QRect outer = FitOnScreens(left, top, width, height, AvailableScreenAreas());
+    FRestoredOuterSize = outer.size();
+    move(outer.topLeft());
+    resize(outer.size());
+    const int total = qMax(Splitter1->width(), outer.width());
     Splitter1->setSizes({listWidth, qMax(total - listWidth - Splitter1->handleWidth(), 1)});
 }
 
