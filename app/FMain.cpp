@@ -85,7 +85,8 @@ void TfrmMain::FormCreate()
     RestoreGeometry();
     ApplyAppearance();
     TMySettings::SetDataVersion(1);
-    TSchemata::SetDataVersion(1);
+    if (!FMemoStoreReadOnly)
+        TSchemata::SetDataVersion(1);
     InitFind();
     CreateReplaceDialogs();
     InitSearchAll();
@@ -96,7 +97,7 @@ void TfrmMain::FormCreate()
         // The memo's text could not be read: it is shown empty and read-only, and the start goes on.
         if (!FEditingDocument)
             throw;
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
     JoinClipboardChain();
     AcceptDroppedFiles(true);
@@ -113,7 +114,8 @@ void TfrmMain::ConnectSettings(const QString& settingsFolder)
 
 // Opens memo.db in the memo folder (the settings folder at the first start). The memo folder is
 // not created when it is missing: when the file cannot be opened the user is told which file and
-// why, and may choose another folder, which is then stored; otherwise the start is aborted.
+// why, and may try again when another program holds it locked, or choose another folder, which is
+// then stored; otherwise the start is aborted.
 void TfrmMain::ConnectMemoStore(const QString& settingsFolder)
 {
     QString memoFolder = TMySettings::MemoFolder();
@@ -127,11 +129,13 @@ void TfrmMain::ConnectMemoStore(const QString& settingsFolder)
             if (!QFileInfo(memoFolder).isDir())
                 throw EDatabaseError(QStringLiteral("メモフォルダー「%1」がありません。").arg(QDir::toNativeSeparators(memoFolder)));
             OpenMemoStore(dbMain, memoFile);
+            CheckMemoStoreWritable();
             return;
         } catch (const EDatabaseError& e) {
+            if (AskRetryLockedMemoStore(e))
+                continue;
             Dialogs().MessageBeep(TMsgDlgType::mtError);
-            const QString question = QStringLiteral("メモファイル「%1」を開けません。\n%2\n\n別のメモフォルダーを選びますか？")
-                                         .arg(QDir::toNativeSeparators(memoFile), e.Message());
+            const QString question = MemoStoreFailureQuestion(memoFile, e);
             if (Dialogs().MessageDlg(this, question, TMsgDlgType::mtError, mbYes | mbNo) != TModalResult::mrYes)
                 throw EStartAborted();
             QString chosen = memoFolder;
@@ -269,14 +273,14 @@ void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool loaded
 
 void TfrmMain::UpdateEditorReadOnly()
 {
-    edtMain->SetReadOnly(!FEditingDocument || !FEditingDocumentLoaded || FEditingDocument->ReadOnly());
+    edtMain->SetReadOnly(!FEditingDocument || !FEditingDocumentLoaded || FEditingDocument->ReadOnly() || FMemoStoreReadOnly);
 }
 
 void TfrmMain::WriteContent()
 {
     SetAutoSaveInterval(0);
     const auto restart = qScopeGuard([this] { SetAutoSaveInterval(AutoSaveInterval); });
-    if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded)
+    if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded || FMemoStoreReadOnly)
         return;
     TDocument* document = FEditingDocument;
     document->SetContent(edtMain->Text());
@@ -378,12 +382,12 @@ void TfrmMain::FormDestroy()
         CloseSettingsStore(dbSettings);
     } catch (const std::exception& e) {
         timAutoSave->stop();
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
     try {
         CloseMemoStore(dbMain);
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
     if (SettingsConnection == &dbSettings)
         SettingsConnection = nullptr;
