@@ -21,6 +21,7 @@ struct TAskedQuestion
     QString Text; // for an input box: its caption, prompt and initial text, on three lines
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     QString Initial; // the folder, font family or colour the dialog started with
+    TMsgDlgButtons Buttons = 0; // for a message box: its buttons
 };
 
 class TScriptedDialogs : public TDialogs
@@ -31,6 +32,8 @@ public:
 
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
+    // Runs at each message box, before it is answered (to change the world while it is shown).
+    std::function<void(const TAskedQuestion&)> OnMessage;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
     std::deque<std::optional<QString>> InputAnswers; // nullopt: the input box is cancelled
     // Each form shown modally is shown (not modally), handed to the next script and then closed
@@ -49,7 +52,9 @@ public:
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        Asked.push_back({QStringLiteral("message"), text, type, QString()});
+        Asked.push_back({QStringLiteral("message"), text, type, QString(), buttons});
+        if (OnMessage)
+            OnMessage(Asked.back());
         if (buttons == mbOK)
             return TModalResult::mrOk;
         if (MessageAnswers.empty()) {
