@@ -162,8 +162,9 @@ private:
     // The question after memo.db could not be opened: the reason and the offer to choose another
     // memo folder.
     QString MemoStoreFailureQuestion(const QString& memoFile, const EDatabaseError& error) const;
-    // After memo.db is open: when changes cannot be stored in it, says so and leaves the memos to
-    // be read only. Throws EDatabaseError (SQLITE_BUSY while another program holds a lock).
+    // After memo.db is open: when changes cannot be stored in it, leaves the memos to be read only
+    // and says so once the window is shown. Throws EDatabaseError (SQLITE_BUSY while another
+    // program holds a lock).
     void CheckMemoStoreWritable();
     // True, after telling the user, when memo.db is read-only and a command would change memos.
     bool RefuseChangeOfReadOnlyStore();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -39,11 +40,14 @@ void TfrmMain::CheckMemoStoreWritable()
         action->setEnabled(!FMemoStoreReadOnly);
     if (!FMemoStoreReadOnly)
         return;
-    Dialogs().MessageBeep(TMsgDlgType::mtWarning);
-    Dialogs().MessageDlg(this,
-                         QStringLiteral("メモファイル「%1」は読み取り専用です。\nメモを読むことはできますが、変更は保存できません。")
-                             .arg(QDir::toNativeSeparators(dbMain.DataBase())),
-                         TMsgDlgType::mtWarning, mbOK);
+    // Said once the window shows the memos, so that the user sees what can still be read.
+    QTimer::singleShot(0, this, [this, file = dbMain.DataBase()] {
+        Dialogs().MessageBeep(TMsgDlgType::mtWarning);
+        Dialogs().MessageDlg(this,
+                             QStringLiteral("メモファイル「%1」は読み取り専用です。\nメモを読むことはできますが、変更は保存できません。")
+                                 .arg(QDir::toNativeSeparators(file)),
+                             TMsgDlgType::mtWarning, mbOK);
+    });
 }
 
 bool TfrmMain::RefuseChangeOfReadOnlyStore()
