@@ -133,9 +133,7 @@ void TSqlConnection::ExecSQL(const QString& sql)
     if (!FHandle)
         throw EDatabaseError(QStringLiteral("The database \"%1\" is not open.").arg(FDataBase));
     const QByteArray utf8 = sql.toUtf8();
-    char* message = nullptr;
-    const int rc = sqlite3_exec(FHandle, utf8.constData(), nullptr, nullptr, &message);
-    sqlite3_free(message); // the same text as sqlite3_errmsg
+    const int rc = sqlite3_exec(FHandle, utf8.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         ThrowSqliteError(FHandle, rc, FDataBase, QStringLiteral("running a statement on"));
 }
