@@ -174,3 +174,23 @@ TEST_F(TMainWindowTest, AReadOnlyMemoStoreIsAnnouncedAtStartAndCanBeReadWithoutE
         EXPECT_EQ(Setting(QStringLiteral("LastEditId")), QStringLiteral("2")) << "the settings are still stored";
     }
 }
+
+TEST_F(TMainWindowTest, AMemoFileThatIsNotADatabaseIsNamedAsSuchAtStart)
+{
+    QDir().mkpath(SettingsFolder());
+    QFile file(MemoFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes(4096, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+    file.write(bytes);
+    file.close();
+
+    Script.MessageAnswers = {TModalResult::mrNo};
+    EXPECT_THROW(Start(), EStartAborted);
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtError),
+              QStringList{QStringLiteral("ファイル「%1」は、ヴェルモラのメモファイルではありません（データベースの形式ではありません）。"
+                                         "\n詳細: file is not a database\n\n別のメモフォルダーを選びますか？")
+                              .arg(QDir::toNativeSeparators(MemoFile()))});
+    EXPECT_EQ(Contents(MemoFile()), bytes) << "the file is left as it was";
+}
