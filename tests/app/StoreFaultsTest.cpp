@@ -82,8 +82,8 @@ TEST_F(TMainWindowTest, ALockHeldAtStartIsOfferedToBeTriedAgainBeforeAnotherFold
     // Retry after the other program let go: the start succeeds.
     {
         TLockHolder lock(MemoFile());
-        Script.OnMessage = [&lock](const TAskedQuestion& question) {
-            if (question.Buttons == (mbRetry | mbCancel))
+        Script.OnMessage = [this, &lock](const QString&) {
+            if (Script.Asked.back().Buttons == (mbRetry | mbCancel))
                 lock.Release();
         };
         Script.MessageAnswers = {TModalResult::mrRetry};

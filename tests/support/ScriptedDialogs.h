@@ -32,8 +32,6 @@ public:
 
     std::vector<TAskedQuestion> Asked;
     std::deque<TModalResult> MessageAnswers;
-    // Runs at each message box, before it is answered (to change the world while it is shown).
-    std::function<void(const TAskedQuestion&)> OnMessage;
     std::deque<QString> FolderAnswers; // empty text: the dialog is cancelled
     std::deque<std::optional<QString>> InputAnswers; // nullopt: the input box is cancelled
     // Each form shown modally is shown (not modally), handed to the next script and then closed
@@ -46,6 +44,8 @@ public:
     // fails the test. OnModal, when set, runs first (to look at the window then).
     std::deque<int> ModalAnswers;
     std::function<void(QDialog*)> OnModal;
+    // Runs when a message box is asked, before its answer is taken (to change the world meanwhile).
+    std::function<void(const QString&)> OnMessage;
     std::deque<std::optional<QFont>> FontAnswers; // nullopt: the dialog is cancelled
     std::deque<QColor> ColorAnswers;   // an invalid colour: the dialog is cancelled
 
@@ -54,7 +54,7 @@ public:
     {
         Asked.push_back({QStringLiteral("message"), text, type, QString(), buttons});
         if (OnMessage)
-            OnMessage(Asked.back());
+            OnMessage(text);
         if (buttons == mbOK)
             return TModalResult::mrOk;
         if (MessageAnswers.empty()) {
