@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
+#include "app/Platform.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
 #include "search/SynEditRegexSearch.h"
@@ -64,7 +65,9 @@ void TfrmMain::FormCreate()
     SelectIconFont();
     const QString settingsFolder = TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora"));
     ConnectSettings(settingsFolder);
+    ClaimMemoFolder(settingsFolder);
     ConnectMemoStore(settingsFolder);
+    ClaimMemoFolder(settingsFolder); // the user may have chosen another folder
     ReloadDocumentList();
     RestoreGeometry();
     ApplyAppearance();
@@ -261,7 +264,13 @@ void TfrmMain::WriteContent()
         return;
     TDocument* document = FEditingDocument;
     document->SetContent(edtMain->Text());
-    TDataBaseCommon::Transaction([document] { document->Update(); });
+    try {
+        TDataBaseCommon::Transaction([document] { document->Update(); });
+    } catch (const ERecordNotFoundException&) {
+        if (TDocument::Exists(document->Id()))
+            throw;
+        StoreVanishedMemo();
+    }
     edtMain->SetModified(false);
 }
 
@@ -352,7 +361,7 @@ void TfrmMain::FormDestroy()
         return;
     FEnded = true;
     try {
-        WriteContent();
+        WriteContentAtEnd();
         timAutoSave->stop();
         TMySettings::SetLastEditId(FEditingDocument ? FEditingDocument->Id() : -1);
         StoreGeometry();
@@ -366,6 +375,7 @@ void TfrmMain::FormDestroy()
     } catch (const std::exception& e) {
         ShowErrorMessage(QString::fromUtf8(e.what()));
     }
+    ReleaseMemoFolder();
     if (SettingsConnection == &dbSettings)
         SettingsConnection = nullptr;
     FEditingDocument = nullptr;

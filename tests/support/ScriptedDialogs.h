@@ -43,6 +43,8 @@ public:
     // fails the test. OnModal, when set, runs first (to look at the window then).
     std::deque<int> ModalAnswers;
     std::function<void(QDialog*)> OnModal;
+    // Runs when a message box is asked, before its answer is taken (to change the world meanwhile).
+    std::function<void(const QString&)> OnMessage;
     std::deque<std::optional<QFont>> FontAnswers; // nullopt: the dialog is cancelled
     std::deque<QColor> ColorAnswers;   // an invalid colour: the dialog is cancelled
 
@@ -50,6 +52,8 @@ public:
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
         Asked.push_back({QStringLiteral("message"), text, type, QString()});
+        if (OnMessage)
+            OnMessage(text);
         if (buttons == mbOK)
             return TModalResult::mrOk;
         if (MessageAnswers.empty()) {
