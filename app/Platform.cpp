@@ -23,7 +23,7 @@ std::function<void()> EndRequested;
 void PlayMessageSound(TMessageSound sound)
 {
 #ifdef _WIN32
-    ::MessageBeep(Sound == TMessageSound::Error ? MB_ICONERROR : MB_OK);
+    ::MessageBeep(sound == TMessageSound::Error ? MB_ICONERROR : MB_OK);
 #else
     (void)sound;
     QApplication::beep();
