@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
+#include "app/Platform.h"
 #include "app/ScreenFit.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
@@ -80,7 +81,9 @@ void TfrmMain::FormCreate()
     SelectIconFont();
     const QString settingsFolder = TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora"));
     ConnectSettings(settingsFolder);
+    ClaimMemoFolder(settingsFolder);
     ConnectMemoStore(settingsFolder);
+    ClaimMemoFolder(settingsFolder); // the user may have chosen another folder
     ReloadDocumentList();
     RestoreGeometry();
     ApplyAppearance();
@@ -284,7 +287,13 @@ void TfrmMain::WriteContent()
         return;
     TDocument* document = FEditingDocument;
     document->SetContent(edtMain->Text());
-    TDataBaseCommon::Transaction([document] { document->Update(); });
+    try {
+        TDataBaseCommon::Transaction([document] { document->Update(); });
+    } catch (const ERecordNotFoundException&) {
+        if (TDocument::Exists(document->Id()))
+            throw;
+        StoreVanishedMemo();
+    }
     edtMain->SetModified(false);
 }
 
@@ -375,7 +384,7 @@ void TfrmMain::FormDestroy()
         return;
     FEnded = true;
     try {
-        WriteContent();
+        WriteContentAtEnd();
         timAutoSave->stop();
         TMySettings::SetLastEditId(FEditingDocument ? FEditingDocument->Id() : -1);
         StoreGeometry();
@@ -389,6 +398,7 @@ void TfrmMain::FormDestroy()
     } catch (const std::exception& e) {
         ShowErrorMessage(ErrorMessageOf(e));
     }
+    ReleaseMemoFolder();
     if (SettingsConnection == &dbSettings)
         SettingsConnection = nullptr;
     FEditingDocument = nullptr;

@@ -26,10 +26,12 @@
 #include <stdexcept>
 
 enum TSynReplaceAction : int;
+enum class TModalResult;
 
 class QAction;
 class QDockWidget;
 class QLabel;
+class QLocalServer;
 class QMenu;
 class QMimeData;
 class QPoint;
@@ -37,6 +39,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TExclusiveFileLock;
 class TImportProgress;
 class TMemoEditor;
 class TSynEditRegexSearch;
@@ -60,6 +63,14 @@ class EStartAborted : public std::runtime_error
 {
 public:
     EStartAborted() : std::runtime_error("start aborted") {}
+};
+
+// The memo folder is in use by a program already running, which was asked to show its window;
+// this start ends quietly.
+class EStartHandedOver : public std::runtime_error
+{
+public:
+    EStartHandedOver() : std::runtime_error("start handed over") {}
 };
 
 // The members are grouped by concern; each group says which file holds it.
@@ -168,6 +179,19 @@ private:
     void CheckMemoStoreWritable();
     // True, after telling the user, when memo.db is read-only and a command would change memos.
     bool RefuseChangeOfReadOnlyStore();
+
+    // A write-back that cannot store the text the ordinary way (FMainWriteBack.cpp).
+    void StoreVanishedMemo();
+    void WriteContentAtEnd();
+    TModalResult AskAboutUnstoredText(const QString& reason);
+    bool SaveTextToFile();
+
+    // One running program per memo folder (FMainInstance.cpp).
+    void ClaimMemoFolder(const QString& settingsFolder);
+    void HandOverTo(const QString& serverName, const QString& folder);
+    void ListenForLaterStarts(const QString& serverName);
+    void ShowForLaterStart();
+    void ReleaseMemoFolder();
 
     // Window layout and the command table (FMainLayout.cpp).
     void CreateControls();
@@ -278,6 +302,11 @@ private:
     int FDropMarkerRow = -1; // the row of the marker drawn in the list, while one is drawn
     // The import running, if any (FMainImport.cpp); an import asked for meanwhile is refused.
     TImportProgress* FImportProgress = nullptr;
+
+    // The memo folder this program holds (FMainInstance.cpp), canonical; empty when none.
+    std::unique_ptr<TExclusiveFileLock> FMemoFolderLock;
+    QLocalServer* FInstanceServer = nullptr;
+    QString FClaimedMemoFolder;
 
     // Find state and the search engines (FMainFind.cpp). FFindText and FFindEngine are set together.
     QString FFindText;

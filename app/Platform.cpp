@@ -2,12 +2,16 @@
 #include "app/Platform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -19,7 +23,7 @@ std::function<void()> EndRequested;
 void PlayMessageSound(TMessageSound sound)
 {
 #ifdef _WIN32
-    ::MessageBeep(Sound == TMessageSound::Error ? MB_ICONERROR : MB_OK);
+    ::MessageBeep(sound == TMessageSound::Error ? MB_ICONERROR : MB_OK);
 #else
     (void)sound;
     QApplication::beep();
@@ -76,6 +80,67 @@ void InstallEndRequestHandler(std::function<void()> onEnd)
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+#endif
+
+#ifdef _WIN32
+
+TExclusiveFileLock::TExclusiveFileLock(const QString& path)
+{
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    OVERLAPPED whole = {};
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        FHandle = file;
+        FState = TState::Held;
+        return;
+    }
+    FState = ::GetLastError() == ERROR_LOCK_VIOLATION ? TState::HeldElsewhere : TState::Unavailable;
+    ::CloseHandle(file);
+}
+
+TExclusiveFileLock::~TExclusiveFileLock()
+{
+    if (!FHandle)
+        return;
+    OVERLAPPED whole = {};
+    ::UnlockFileEx(FHandle, 0, 1, 0, &whole);
+    ::CloseHandle(FHandle);
+}
+
+#else
+
+TExclusiveFileLock::TExclusiveFileLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int file = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) // a folder the user may read but not write: an existing file still takes a lock
+        file = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    int result;
+    do
+        result = ::flock(file, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        FHandle = file;
+        FState = TState::Held;
+        return;
+    }
+    FState = errno == EWOULDBLOCK ? TState::HeldElsewhere : TState::Unavailable;
+    ::close(file);
+}
+
+TExclusiveFileLock::~TExclusiveFileLock()
+{
+    if (FHandle < 0)
+        return;
+    ::flock(FHandle, LOCK_UN);
+    ::close(FHandle);
 }
 
 #endif

@@ -2,6 +2,8 @@
 // The few operations that differ between Windows and other systems.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 enum class TMessageSound { Default, Error };
@@ -13,3 +15,30 @@ void PlayMessageSound(TMessageSound sound);
 // SIGHUP on Unix (a terminal closed, a logout, kill), a console close or shutdown on Windows.
 // Call once, after the QApplication exists.
 void InstallEndRequestHandler(std::function<void()> onEnd);
+
+// An exclusive lock on a file, taken when made and held until destroyed. The system drops it when
+// the process ends in any way, a kill included, so a crashed program never leaves it behind
+// (flock on Unix, LockFileEx on Windows). The file is created when missing and left in place.
+class TExclusiveFileLock
+{
+public:
+    enum class TState { Held, HeldElsewhere, Unavailable };
+
+    // Tries once and never waits.
+    explicit TExclusiveFileLock(const QString& path);
+    ~TExclusiveFileLock();
+    TExclusiveFileLock(const TExclusiveFileLock&) = delete;
+    TExclusiveFileLock& operator=(const TExclusiveFileLock&) = delete;
+
+    // Held: this object has the lock. HeldElsewhere: another process (or another lock object)
+    // has it. Unavailable: the file could not be opened or locked for another reason.
+    TState State() const { return FState; }
+
+private:
+    TState FState = TState::Unavailable;
+#ifdef _WIN32
+    void* FHandle = nullptr;
+#else
+    int FHandle = -1;
+#endif
+};

@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     std::unique_ptr<TfrmMain> frmMain;
     try {
         frmMain = std::make_unique<TfrmMain>();
+    } catch (const EStartHandedOver&) {
+        return 0;
     } catch (const EStartAborted&) {
         return 1;
     } catch (const std::exception& e) {

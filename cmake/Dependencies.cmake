@@ -28,9 +28,9 @@ if(NOT ICU_FOUND)
 endif()
 
 if(VELUMORA_BUILD_GUI)
-  find_package(Qt6 COMPONENTS Widgets)
-  if(NOT Qt6Widgets_FOUND)
-    message(FATAL_ERROR "Qt 6 Widgets not found: install the Debian package qt6-base-dev")
+  find_package(Qt6 COMPONENTS Widgets Network)
+  if(NOT Qt6Widgets_FOUND OR NOT Qt6Network_FOUND)
+    message(FATAL_ERROR "Qt 6 Widgets or Network not found: install the Debian package qt6-base-dev")
   endif()
   # QScintilla ships no CMake package: find its header and library here, once.
   get_target_property(_qt_core_include Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)

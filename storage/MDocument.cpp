@@ -247,6 +247,13 @@ std::unique_ptr<TDocument> TDocument::FindById(int id)
     return CreateFromRow(query);
 }
 
+bool TDocument::Exists(int id)
+{
+    TSqlStatement query(OpenMemoConnection(), "SELECT 1 FROM documents WHERE id = :Id;");
+    query.Bind(":Id", id);
+    return query.Step();
+}
+
 TDocumentList TDocument::AllOrderBySortOrderDesc()
 {
     TSqlStatement query(OpenMemoConnection(), "SELECT * FROM documents ORDER BY sort_order DESC;");

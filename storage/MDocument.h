@@ -29,6 +29,8 @@ public:
     void Update() override;
 
     static std::unique_ptr<TDocument> FindById(int id);
+    // Whether a "documents" row with Id is stored.
+    static bool Exists(int id);
     static TDocumentList AllOrderBySortOrderDesc();
     static void DeleteByIdWithContent(int id);
     static QString GetSqlForCreateTable();

@@ -217,18 +217,19 @@ TEST_F(TMainWindowTest, EndWritesTheEditBeforeTheLastMemoAndGeometryThenClosesSe
     EXPECT_EQ(MemoConnection, nullptr);
 }
 
-TEST_F(TMainWindowTest, AFailedWriteBackAtTheEndSkipsTheRestOfGroupAButStillClosesTheMemoFile)
+// A failed write-back at the end now asks the user (WriteBackFailureTest); a failure later in
+// group A still skips the rest of it.
+TEST_F(TMainWindowTest, AFailureInGroupAAtTheEndSkipsTheRestOfGroupAButStillClosesTheMemoFile)
 {
     Seed({{QStringLiteral("a"), QStringLiteral("x")}});
     Start();
-    TypeOver(QStringLiteral("unsaved"));
-    Exec(MemoFile(), QStringLiteral("DELETE FROM documents"));
+    TypeOver(QStringLiteral("stored first"));
+    ASSERT_EQ(sqlite3_exec(SettingsConnection->Handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
 
     End();
 
-    const QStringList errors = Script.Messages(TMsgDlgType::mtError);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.front(), QStringLiteral("Document not found. [1]"));
+    EXPECT_EQ(StoredContent(1), QStringLiteral("stored first"));
+    ASSERT_EQ(Script.Messages(TMsgDlgType::mtError).size(), 1);
     EXPECT_EQ(Setting(QStringLiteral("LastEditId")), QStringLiteral("<none>"));
     EXPECT_EQ(Setting(QStringLiteral("FormMainHeight")), QStringLiteral("<none>"));
     EXPECT_EQ(MemoConnection, nullptr);
