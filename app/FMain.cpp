@@ -6,6 +6,7 @@
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
 #include "app/Platform.h"
+#include "app/ScreenFit.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
 #include "search/SynEditRegexSearch.h"
@@ -17,8 +18,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 
@@ -26,6 +29,19 @@ namespace {
 
 constexpr int AutoSaveInterval = 60000;
 const QString AppCaption = QStringLiteral("ヴェルモラ");
+
+// The available areas of the screens, the primary screen first.
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    return areas;
+}
 
 } // namespace
 
@@ -72,7 +88,8 @@ void TfrmMain::FormCreate()
     RestoreGeometry();
     ApplyAppearance();
     TMySettings::SetDataVersion(1);
-    TSchemata::SetDataVersion(1);
+    if (!FMemoStoreReadOnly)
+        TSchemata::SetDataVersion(1);
     InitFind();
     CreateReplaceDialogs();
     InitSearchAll();
@@ -83,7 +100,7 @@ void TfrmMain::FormCreate()
         // The memo's text could not be read: it is shown empty and read-only, and the start goes on.
         if (!FEditingDocument)
             throw;
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
     JoinClipboardChain();
     AcceptDroppedFiles(true);
@@ -100,7 +117,8 @@ void TfrmMain::ConnectSettings(const QString& settingsFolder)
 
 // Opens memo.db in the memo folder (the settings folder at the first start). The memo folder is
 // not created when it is missing: when the file cannot be opened the user is told which file and
-// why, and may choose another folder, which is then stored; otherwise the start is aborted.
+// why, and may try again when another program holds it locked, or choose another folder, which is
+// then stored; otherwise the start is aborted.
 void TfrmMain::ConnectMemoStore(const QString& settingsFolder)
 {
     QString memoFolder = TMySettings::MemoFolder();
@@ -114,11 +132,13 @@ void TfrmMain::ConnectMemoStore(const QString& settingsFolder)
             if (!QFileInfo(memoFolder).isDir())
                 throw EDatabaseError(QStringLiteral("メモフォルダー「%1」がありません。").arg(QDir::toNativeSeparators(memoFolder)));
             OpenMemoStore(dbMain, memoFile);
+            CheckMemoStoreWritable();
             return;
         } catch (const EDatabaseError& e) {
+            if (AskRetryLockedMemoStore(e))
+                continue;
             Dialogs().MessageBeep(TMsgDlgType::mtError);
-            const QString question = QStringLiteral("メモファイル「%1」を開けません。\n%2\n\n別のメモフォルダーを選びますか？")
-                                         .arg(QDir::toNativeSeparators(memoFile), e.Message());
+            const QString question = MemoStoreFailureQuestion(memoFile, e);
             if (Dialogs().MessageDlg(this, question, TMsgDlgType::mtError, mbYes | mbNo) != TModalResult::mrYes)
                 throw EStartAborted();
             QString chosen = memoFolder;
@@ -137,12 +157,15 @@ void TfrmMain::RestoreGeometry()
     const int top = TMySettings::FormMainTop();
     const int width = TMySettings::FormMainWidth();
     const int listWidth = TMySettings::TitleListWidth();
-    // The stored numbers are the outer bounds. The position places the frame; the size is applied
-    // to the inside until the window manager's frame is known, and then the frame is taken off.
-    FRestoredOuterSize = QSize(width, height);
-    move(left, top);
-    resize(width, height);
-    const int total = qMax(Splitter1->width(), width);
+    // The stored numbers are the outer bounds, fitted to the screens: a window never opens larger
+    // than its screen or where no screen shows it. The position places the frame; the size is
+    // applied to the inside until the window manager's frame is known, and then the frame is taken
+    // off.
+    const QRect outer = FitOnScreens(left, top, width, height, AvailableScreenAreas());
+    FRestoredOuterSize = outer.size();
+    move(outer.topLeft());
+    resize(outer.size());
+    const int total = qMax(Splitter1->width(), outer.width());
     Splitter1->setSizes({listWidth, qMax(total - listWidth - Splitter1->handleWidth(), 1)});
 }
 
@@ -253,14 +276,14 @@ void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool loaded
 
 void TfrmMain::UpdateEditorReadOnly()
 {
-    edtMain->SetReadOnly(!FEditingDocument || !FEditingDocumentLoaded || FEditingDocument->ReadOnly());
+    edtMain->SetReadOnly(!FEditingDocument || !FEditingDocumentLoaded || FEditingDocument->ReadOnly() || FMemoStoreReadOnly);
 }
 
 void TfrmMain::WriteContent()
 {
     SetAutoSaveInterval(0);
     const auto restart = qScopeGuard([this] { SetAutoSaveInterval(AutoSaveInterval); });
-    if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded)
+    if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded || FMemoStoreReadOnly)
         return;
     TDocument* document = FEditingDocument;
     document->SetContent(edtMain->Text());
@@ -368,12 +391,12 @@ void TfrmMain::FormDestroy()
         CloseSettingsStore(dbSettings);
     } catch (const std::exception& e) {
         timAutoSave->stop();
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
     try {
         CloseMemoStore(dbMain);
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
     ReleaseMemoFolder();
     if (SettingsConnection == &dbSettings)

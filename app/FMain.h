@@ -167,6 +167,19 @@ private:
     // The row of Document, -1 when it is not in the list.
     int RowOf(const TDocument* document) const;
 
+    // Start checks of the memo store (FMainStart.cpp). After a failure to open memo.db: true when
+    // another program holds it locked and the user chose to try again.
+    bool AskRetryLockedMemoStore(const EDatabaseError& error);
+    // The question after memo.db could not be opened: the reason and the offer to choose another
+    // memo folder.
+    QString MemoStoreFailureQuestion(const QString& memoFile, const EDatabaseError& error) const;
+    // After memo.db is open: when changes cannot be stored in it, leaves the memos to be read only
+    // and says so once the window is shown. Throws EDatabaseError (SQLITE_BUSY while another
+    // program holds a lock).
+    void CheckMemoStoreWritable();
+    // True, after telling the user, when memo.db is read-only and a command would change memos.
+    bool RefuseChangeOfReadOnlyStore();
+
     // A write-back that cannot store the text the ordinary way (FMainWriteBack.cpp).
     void StoreVanishedMemo();
     void WriteContentAtEnd();
@@ -277,6 +290,9 @@ private:
     // False while the current memo's text could not be read: the editor shows no text of it, is
     // read-only, and nothing is written back under it.
     bool FEditingDocumentLoaded = false;
+    // memo.db can be read but changes cannot be stored in it (FMainStart.cpp): every memo is shown
+    // read-only, commands that change memos are refused, nothing is written back.
+    bool FMemoStoreReadOnly = false;
     QMetaObject::Connection FClipboardConnection;
     bool FEnded = false;
     // The stored outer size, until the window manager's frame is known and taken off it.

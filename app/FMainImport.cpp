@@ -87,7 +87,7 @@ void TfrmMain::actImportExecute()
 // memos.
 void TfrmMain::ImportFiles(const QStringList& files)
 {
-    if (files.isEmpty() || FImportProgress)
+    if (files.isEmpty() || FImportProgress || RefuseChangeOfReadOnlyStore())
         return;
     const bool strip = TMySettings::ExtractExtention();
     TImportProgress progress(this, int(files.size()));
@@ -100,7 +100,7 @@ void TfrmMain::ImportFiles(const QStringList& files)
         } catch (const std::exception& e) {
             progress.Close();
             ShowErrorMessage(QStringLiteral("「%1」をインポートできませんでした。\n%2")
-                                 .arg(QDir::toNativeSeparators(files[i]), QString::fromUtf8(e.what())));
+                                 .arg(QDir::toNativeSeparators(files[i]), ErrorMessageOf(e)));
             return;
         }
     }

@@ -54,6 +54,8 @@ void TfrmMain::ConnectMemoCommands()
 
 void TfrmMain::actAddExecute()
 {
+    if (RefuseChangeOfReadOnlyStore())
+        return;
     AddNewDocument();
     lsbTitle->SetItemIndex(0);
     ShowSelectedDocument();
@@ -63,7 +65,7 @@ void TfrmMain::actAddExecute()
 // its old title, so list, caption, record and file still agree.
 void TfrmMain::actChangeTitleExecute()
 {
-    if (!FEditingDocument)
+    if (!FEditingDocument || RefuseChangeOfReadOnlyStore())
         return;
     QString title = FEditingDocument->Title();
     if (!Dialogs().InputQuery(this, QStringLiteral("タイトル変更"), NewTitlePrompt, title) || title.isEmpty())
@@ -85,7 +87,7 @@ void TfrmMain::actChangeTitleExecute()
 // its text in one transaction, so a failure leaves no empty copy behind.
 void TfrmMain::actCopyMemoExecute()
 {
-    if (!FEditingDocument)
+    if (!FEditingDocument || RefuseChangeOfReadOnlyStore())
         return;
     QString title = FEditingDocument->Title();
     if (!Dialogs().InputQuery(this, QStringLiteral("メモの複製"), NewTitlePrompt, title) || title.isEmpty())
@@ -106,7 +108,7 @@ void TfrmMain::actCopyMemoExecute()
 // it; nothing else is. Read-only and protected memos are refused.
 void TfrmMain::actDeleteExecute()
 {
-    if (!FEditingDocument)
+    if (!FEditingDocument || RefuseChangeOfReadOnlyStore())
         return;
     if (FEditingDocument->ReadOnly() || FEditingDocument->DeletionProtection()) {
         ShowInfoMessage(QStringLiteral("読み取り専用、または、削除保護のメモは削除できません。"));
@@ -161,6 +163,10 @@ void TfrmMain::actShowMemoInfoExecute()
     const int result = Dialogs().ShowModal(dialog);
     dialog.SetDocument(nullptr);
     if (result != QDialog::Accepted || document != FEditingDocument)
+        return;
+    if ((dialog.chbReadOnly->isChecked() != document->ReadOnly()
+         || dialog.ckbDeletionProtection->isChecked() != document->DeletionProtection())
+        && RefuseChangeOfReadOnlyStore())
         return;
     const bool oldReadOnly = document->ReadOnly();
     const bool oldProtection = document->DeletionProtection();

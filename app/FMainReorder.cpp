@@ -43,7 +43,7 @@ void TfrmMain::lsbTitleDragDrop(int row)
     DrawDropLine(FPassingIndex);
     FPassingIndex = -1;
     const int from = lsbTitle->ItemIndex();
-    if (row < 0 || from < 0 || row == from)
+    if (row < 0 || from < 0 || row == from || RefuseChangeOfReadOnlyStore())
         return;
     const int last = qMax(from, row);
     const int first = qMin(from, row);

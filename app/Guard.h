@@ -15,7 +15,7 @@ void RunGuarded(TWork&& work)
     try {
         std::forward<TWork>(work)();
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
 }
 

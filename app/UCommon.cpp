@@ -2,6 +2,7 @@
 #include "app/UCommon.h"
 
 #include "app/Dialogs.h"
+#include "storage/StorageErrors.h"
 
 #include <QApplication>
 
@@ -15,4 +16,11 @@ void ShowInfoMessage(const QString& text)
 {
     Dialogs().MessageBeep(TMsgDlgType::mtInformation);
     Dialogs().MessageDlg(QApplication::activeWindow(), text, TMsgDlgType::mtInformation, mbOK);
+}
+
+QString ErrorMessageOf(const std::exception& error)
+{
+    if (const auto* storage = dynamic_cast<const EDatabaseError*>(&error))
+        return DescribeStorageError(*storage);
+    return QString::fromUtf8(error.what());
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     } catch (const EStartAborted&) {
         return 1;
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(ErrorMessageOf(e));
         return 1;
     }
     auto frmSettings = std::make_unique<TfrmSettings>(frmMain.get());

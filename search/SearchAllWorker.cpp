@@ -2,6 +2,7 @@
 #include "search/SearchAllWorker.h"
 
 #include "storage/MMemoReader.h"
+#include "storage/StorageErrors.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -57,8 +58,11 @@ public:
                 if (!delivered || sinceDelivery.elapsed() >= DeliveryIntervalMs)
                     flush();
             });
-        } catch (const std::exception& e) {
+        } catch (const EDatabaseError& e) {
             FReader.reset(); // opened again for the next search
+            error = DescribeStorageError(e);
+        } catch (const std::exception& e) {
+            FReader.reset();
             error = QString::fromUtf8(e.what());
         }
         flush();

@@ -7,6 +7,8 @@
 
 #include <QScopeGuard>
 
+#include <sqlite3.h>
+
 namespace {
 
 // Connects Connection to File and runs the table statements; a failure closes it again.
@@ -25,6 +27,19 @@ void OpenWithTables(TSqlConnection& connection, const QString& file, std::initia
     for (const QString& sql : tables)
         connection.ExecSQL(sql);
     closeAgain.dismiss();
+}
+
+// The failures of a write that mean the file cannot be changed at all.
+bool MeansReadOnly(const EDatabaseError& error)
+{
+    switch (error.PrimaryCode()) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void Close(TSqlConnection& connection, TSqlConnection*& global)
@@ -60,4 +75,39 @@ void OpenMemoStore(TSqlConnection& connection, const QString& file)
 void CloseMemoStore(TSqlConnection& connection)
 {
     Close(connection, MemoConnection);
+}
+
+bool CanStoreChanges(TSqlConnection& connection)
+{
+    if (sqlite3_db_readonly(connection.Handle(), "main") == 1)
+        return false;
+    try {
+        connection.ExecSQL(QStringLiteral("BEGIN IMMEDIATE;"));
+    } catch (const EDatabaseError& error) {
+        if (MeansReadOnly(error))
+            return false;
+        throw;
+    }
+    const auto rollBack = qScopeGuard([&connection] {
+        try {
+            connection.ExecSQL(QStringLiteral("ROLLBACK;"));
+        } catch (const EDatabaseError&) {
+            // SQLite has ended the transaction itself.
+        }
+    });
+    // Writing the header's user version, unchanged, makes SQLite create the rollback journal.
+    int userVersion = 0;
+    {
+        TSqlStatement read(connection, "PRAGMA user_version;");
+        if (read.Step())
+            userVersion = read.ColumnInt(0);
+    }
+    try {
+        connection.ExecSQL(QStringLiteral("PRAGMA user_version = %1;").arg(userVersion));
+    } catch (const EDatabaseError& error) {
+        if (MeansReadOnly(error))
+            return false;
+        throw;
+    }
+    return true;
 }

@@ -18,3 +18,10 @@ void CloseSettingsStore(TSqlConnection& connection);
 // in that order, and sets MemoConnection. Failures as for OpenSettingsStore.
 void OpenMemoStore(TSqlConnection& connection, const QString& file);
 void CloseMemoStore(TSqlConnection& connection);
+
+// Whether changes can be stored through the open Connection: false when SQLite opened the file for
+// reading only (the file is write-protected) or when a write cannot make its journal beside the
+// file (a folder without write permission, a read-only file system). The test writes nothing: it
+// is rolled back. Throws EDatabaseError for any other failure, with SQLITE_BUSY when another
+// program holds a lock longer than the busy timeout.
+bool CanStoreChanges(TSqlConnection& connection);

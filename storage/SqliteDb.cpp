@@ -4,13 +4,11 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 #include <cstring>
 
 namespace {
-
-// How long a statement waits for a lock that another process holds before it fails.
-constexpr int BusyTimeoutMs = 5000;
 
 // The pragmas every connection of the program shares. synchronous is FULL, not OFF: with OFF a
 // power loss in the middle of a write can leave memo.db corrupt.
@@ -28,21 +26,22 @@ constexpr const char* ReadOnlyPragmas =
     "PRAGMA query_only = ON;"
     "PRAGMA mmap_size = 1073741824;";
 
-// The SQL text shown in error messages, cut short so a message box stays readable.
-QString SqlForMessage(const char* sql)
-{
-    constexpr qsizetype maxChars = 200;
-    QString text = QString::fromUtf8(sql ? sql : "").simplified();
-    if (text.size() > maxChars)
-        text = text.left(maxChars) + QStringLiteral("…");
-    return text;
-}
-
 QString ErrorText(sqlite3* handle, int code)
 {
     // sqlite3_errmsg describes the last failure on the connection; without a connection only the
     // result code is known.
     return QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code));
+}
+
+// The failure Code of an SQLite call on Handle (which may be null) while Doing something on the
+// file DataBase, with SQLite's extended result code and its own message.
+[[noreturn]] void ThrowSqliteError(sqlite3* handle, int code, const QString& dataBase, const QString& doing)
+{
+    int extended = code;
+    if (handle && (sqlite3_extended_errcode(handle) & 0xFF) == (code & 0xFF))
+        extended = sqlite3_extended_errcode(handle);
+    const QString reason = ErrorText(handle, code);
+    throw EDatabaseError(QStringLiteral("%1 (%2 \"%3\")").arg(reason, doing, dataBase), extended, dataBase, reason);
 }
 
 // Compares two parameter names without their prefix character (':', '@', '$' or '?') and without
@@ -61,6 +60,13 @@ EDatabaseError::EDatabaseError(const QString& message, int code)
     : std::runtime_error(message.toStdString()), FCode(code)
 {
 }
+
+EDatabaseError::EDatabaseError(const QString& message, int code, const QString& dataBase, const QString& sqliteMessage)
+    : std::runtime_error(message.toStdString()), FCode(code), FDataBase(dataBase), FSqliteMessage(sqliteMessage)
+{
+}
+
+int TSqlConnection::BusyTimeout = 5000;
 
 TSqlConnection::~TSqlConnection()
 {
@@ -90,20 +96,16 @@ void TSqlConnection::Open(int flags, const char* pragmas)
     // NOMUTEX: a connection is only ever used by one thread at a time, so SQLite need not lock
     // its own mutex around every call (each column read of a 100,000-row listing included).
     const int rc = sqlite3_open_v2(path.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString reason = ErrorText(handle, rc);
-        sqlite3_close_v2(handle); // null is allowed
-        throw EDatabaseError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(FDataBase, reason),
-                             rc);
-    }
-
-    const int busyRc = sqlite3_busy_timeout(handle, BusyTimeoutMs);
-    if (busyRc != SQLITE_OK) {
-        const QString reason = ErrorText(handle, busyRc);
-        sqlite3_close_v2(handle);
-        throw EDatabaseError(
-            QStringLiteral("Cannot set the lock timeout on \"%1\": %2").arg(FDataBase, reason), busyRc);
-    }
+    // Closes the handle (null is allowed) once the failure is taken from it.
+    const auto fail = [this, handle](int code, const char* doing) {
+        const auto close = qScopeGuard([handle] { sqlite3_close_v2(handle); });
+        ThrowSqliteError(handle, code, FDataBase, QString::fromLatin1(doing));
+    };
+    if (rc != SQLITE_OK)
+        fail(rc, "opening");
+    const int busyRc = sqlite3_busy_timeout(handle, BusyTimeout);
+    if (busyRc != SQLITE_OK)
+        fail(busyRc, "setting the lock timeout on");
 
     FHandle = handle;
     try {
@@ -122,9 +124,7 @@ void TSqlConnection::Disconnect()
     // sqlite3_close fails while statements are still open; the handle then stays valid.
     const int rc = sqlite3_close(FHandle);
     if (rc != SQLITE_OK)
-        throw EDatabaseError(
-            QStringLiteral("Cannot close the database file \"%1\": %2").arg(FDataBase, ErrorText(FHandle, rc)),
-            rc);
+        ThrowSqliteError(FHandle, rc, FDataBase, QStringLiteral("closing"));
     FHandle = nullptr;
 }
 
@@ -133,15 +133,9 @@ void TSqlConnection::ExecSQL(const QString& sql)
     if (!FHandle)
         throw EDatabaseError(QStringLiteral("The database \"%1\" is not open.").arg(FDataBase));
     const QByteArray utf8 = sql.toUtf8();
-    char* message = nullptr;
-    const int rc = sqlite3_exec(FHandle, utf8.constData(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const QString reason = message ? QString::fromUtf8(message) : ErrorText(FHandle, rc);
-        sqlite3_free(message);
-        throw EDatabaseError(QStringLiteral("%1 (running \"%2\" on \"%3\")")
-                                 .arg(reason, SqlForMessage(utf8.constData()), FDataBase),
-                             rc);
-    }
+    const int rc = sqlite3_exec(FHandle, utf8.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        ThrowSqliteError(FHandle, rc, FDataBase, QStringLiteral("running a statement on"));
 }
 
 TSqlStatement::TSqlStatement(TSqlConnection& connection, const char* sql) : FConnection(connection)
@@ -153,12 +147,10 @@ TSqlStatement::TSqlStatement(TSqlConnection& connection, const char* sql) : FCon
     if (rc != SQLITE_OK) {
         sqlite3_finalize(FHandle); // null is allowed
         FHandle = nullptr;
-        throw EDatabaseError(QStringLiteral("%1 (preparing \"%2\" on \"%3\")")
-                                 .arg(ErrorText(db, rc), SqlForMessage(sql), connection.DataBase()),
-                             rc);
+        ThrowSqliteError(db, rc, connection.DataBase(), QStringLiteral("preparing a statement on"));
     }
     if (!FHandle) // only white space or a comment
-        throw EDatabaseError(QStringLiteral("The statement \"%1\" is empty.").arg(SqlForMessage(sql)));
+        throw EDatabaseError(QStringLiteral("An empty statement was given for \"%1\".").arg(connection.DataBase()));
 }
 
 TSqlStatement::~TSqlStatement()
@@ -177,9 +169,7 @@ int TSqlStatement::ParameterIndex(const char* name) const
         if (candidate && SameParameterName(candidate, name))
             return index;
     }
-    throw EDatabaseError(QStringLiteral("The statement \"%1\" has no parameter %2.")
-                             .arg(SqlForMessage(sqlite3_sql(FHandle)), QString::fromUtf8(name)),
-                         SQLITE_RANGE);
+    throw EDatabaseError(QStringLiteral("The statement has no parameter %1.").arg(QString::fromUtf8(name)), SQLITE_RANGE);
 }
 
 void TSqlStatement::Bind(const char* name, const QString& value)
@@ -200,20 +190,16 @@ void TSqlStatement::Bind(const char* name, const QString& value)
     const int bytes = static_cast<int>(text->size() * qsizetype(sizeof(char16_t)));
     const int rc = sqlite3_bind_text16(FHandle, ParameterIndex(name), data, bytes, SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
-        throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")
-                                 .arg(ErrorText(FConnection.Handle(), rc), QString::fromUtf8(name),
-                                      SqlForMessage(sqlite3_sql(FHandle))),
-                             rc);
+        ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(),
+                         QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));
 }
 
 void TSqlStatement::Bind(const char* name, int value)
 {
     const int rc = sqlite3_bind_int(FHandle, ParameterIndex(name), value);
     if (rc != SQLITE_OK)
-        throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")
-                                 .arg(ErrorText(FConnection.Handle(), rc), QString::fromUtf8(name),
-                                      SqlForMessage(sqlite3_sql(FHandle))),
-                             rc);
+        ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(),
+                         QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));
 }
 
 bool TSqlStatement::Step()
@@ -223,10 +209,7 @@ bool TSqlStatement::Step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw EDatabaseError(QStringLiteral("%1 (running \"%2\" on \"%3\")")
-                             .arg(ErrorText(FConnection.Handle(), rc), SqlForMessage(sqlite3_sql(FHandle)),
-                                  FConnection.DataBase()),
-                         rc);
+    ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(), QStringLiteral("running a statement on"));
 }
 
 void TSqlStatement::Execute()
@@ -250,9 +233,7 @@ int TSqlStatement::ColumnIndex(const char* name) const
         if (candidate && qstricmp(candidate, name) == 0)
             return index;
     }
-    throw EDatabaseError(QStringLiteral("The statement \"%1\" has no column %2.")
-                             .arg(SqlForMessage(sqlite3_sql(FHandle)), QString::fromUtf8(name)),
-                         SQLITE_RANGE);
+    throw EDatabaseError(QStringLiteral("The statement has no column %1.").arg(QString::fromUtf8(name)), SQLITE_RANGE);
 }
 
 QString TSqlStatement::ColumnText(int index) const
@@ -262,9 +243,8 @@ QString TSqlStatement::ColumnText(int index) const
         // NULL and a zero-length blob give a null pointer; so does a failed conversion, which must
         // not pass as an empty value.
         if (sqlite3_column_type(FHandle, index) != SQLITE_NULL && sqlite3_column_bytes16(FHandle, index) != 0)
-            throw EDatabaseError(QStringLiteral("Out of memory reading a column of \"%1\".")
-                                     .arg(SqlForMessage(sqlite3_sql(FHandle))),
-                                 SQLITE_NOMEM);
+            throw EDatabaseError(QStringLiteral("Out of memory reading a column of \"%1\".").arg(FConnection.DataBase()),
+                                 SQLITE_NOMEM, FConnection.DataBase(), QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
         return QString();
     }
     const int bytes = sqlite3_column_bytes16(FHandle, index);
@@ -282,8 +262,7 @@ const unsigned char* TSqlStatement::ColumnUtf8(int index, int& bytes) const
     const unsigned char* data = sqlite3_column_text(FHandle, index);
     bytes = sqlite3_column_bytes(FHandle, index);
     if (!data && bytes != 0)
-        throw EDatabaseError(QStringLiteral("Out of memory reading a column of \"%1\".")
-                                 .arg(SqlForMessage(sqlite3_sql(FHandle))),
-                             SQLITE_NOMEM);
+        throw EDatabaseError(QStringLiteral("Out of memory reading a column of \"%1\".").arg(FConnection.DataBase()),
+                             SQLITE_NOMEM, FConnection.DataBase(), QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
     return data;
 }

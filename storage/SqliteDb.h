@@ -12,17 +12,26 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Any failure of SQLite: the message names what failed; Code is SQLite's result code (0 when the
-// failure did not come from SQLite).
+// Any failure of the storage layer. Message (what()) is for developers and never holds an SQL
+// statement. A failure that SQLite reported also carries the database file, SQLite's extended
+// result code and SQLite's own message (sqlite3_errmsg); DescribeStorageError words it for the
+// user. Code is 0 when the failure did not come from SQLite.
 class EDatabaseError : public std::runtime_error
 {
 public:
     EDatabaseError(const QString& message, int code = 0);
+    EDatabaseError(const QString& message, int code, const QString& dataBase, const QString& sqliteMessage);
     int Code() const noexcept { return FCode; }
+    // SQLITE_BUSY, SQLITE_READONLY, ... without the extended part.
+    int PrimaryCode() const noexcept { return FCode & 0xFF; }
     QString Message() const { return QString::fromUtf8(what()); }
+    QString DataBase() const { return FDataBase; }
+    QString SqliteMessage() const { return FSqliteMessage; }
 
 private:
     int FCode;
+    QString FDataBase;
+    QString FSqliteMessage;
 };
 
 // One connection to one database file. Opening creates a missing file and sets the pragmas every
@@ -32,6 +41,10 @@ private:
 class TSqlConnection
 {
 public:
+    // How long a statement waits for a lock that another process holds before it fails, in
+    // milliseconds; set before connecting (tests shorten it).
+    static int BusyTimeout;
+
     TSqlConnection() = default;
     ~TSqlConnection();
     TSqlConnection(const TSqlConnection&) = delete;

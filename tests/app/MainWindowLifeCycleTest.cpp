@@ -237,13 +237,14 @@ TEST_F(TMainWindowTest, AFailureInGroupAAtTheEndSkipsTheRestOfGroupAButStillClos
 
 TEST_F(TMainWindowTest, RestoresTheStoredGeometryAndListWidth)
 {
+    // The test screen holds these bounds (see ScreenFitTest for those it does not).
     SeedSettings({{QStringLiteral("FormMainHeight"), QStringLiteral("480")},
                   {QStringLiteral("FormMainLeft"), QStringLiteral("25")},
                   {QStringLiteral("FormMainTop"), QStringLiteral("30")},
-                  {QStringLiteral("FormMainWidth"), QStringLiteral("900")},
+                  {QStringLiteral("FormMainWidth"), QStringLiteral("700")},
                   {QStringLiteral("TitleListWidth"), QStringLiteral("260")}});
     Start();
-    EXPECT_EQ(Window->frameGeometry(), QRect(25, 30, 900, 480)) << "the stored numbers are the outer bounds";
+    EXPECT_EQ(Window->frameGeometry(), QRect(25, 30, 700, 480)) << "the stored numbers are the outer bounds";
     EXPECT_EQ(List()->width(), 260);
 }
 

@@ -68,7 +68,7 @@ TEST_F(SqliteDbTest, ConnectFailureNamesTheFileAndLeavesNoHandle)
     EXPECT_FALSE(connection.Connected());
 }
 
-TEST_F(SqliteDbTest, FailedStatementReportsSqliteMessageAndStatement)
+TEST_F(SqliteDbTest, FailedStatementReportsSqliteMessageAndFileButNotTheStatement)
 {
     try {
         Memo.ExecSQL(QStringLiteral("SELECT * FROM nosuch;"));
@@ -76,7 +76,10 @@ TEST_F(SqliteDbTest, FailedStatementReportsSqliteMessageAndStatement)
     } catch (const EDatabaseError& error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("no such table: nosuch"))) << error.what();
         EXPECT_TRUE(error.Message().contains(QStringLiteral("memo.db"))) << error.what();
+        EXPECT_FALSE(error.Message().contains(QStringLiteral("SELECT"))) << error.what();
         EXPECT_EQ(error.Code(), SQLITE_ERROR);
+        EXPECT_EQ(error.SqliteMessage(), QStringLiteral("no such table: nosuch"));
+        EXPECT_EQ(error.DataBase(), Memo.DataBase());
     }
     EXPECT_THROW(TSqlStatement(Memo, "SELEC 1;"), EDatabaseError);
 }

@@ -21,6 +21,7 @@ struct TAskedQuestion
     QString Text; // for an input box: its caption, prompt and initial text, on three lines
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     QString Initial; // the folder, font family or colour the dialog started with
+    TMsgDlgButtons Buttons = 0; // for a message box: its buttons
 };
 
 class TScriptedDialogs : public TDialogs
@@ -51,7 +52,7 @@ public:
     // Message boxes with only OK need no scripted answer.
     TModalResult MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        Asked.push_back({QStringLiteral("message"), text, type, QString()});
+        Asked.push_back({QStringLiteral("message"), text, type, QString(), buttons});
         if (OnMessage)
             OnMessage(text);
         if (buttons == mbOK)
