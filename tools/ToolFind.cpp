@@ -13,11 +13,13 @@
 // a pattern stopped by the match limit exits with status 1.
 //
 // This command runs on the search engines alone, without Qt, so that it starts at once. A plain
-// pattern is looked for in the file's bytes first; only the lines where its bytes can be are
-// decoded and searched by the engine, which decides every match.
+// pattern is looked for in the file's bytes first, and found there when its bytes are its
+// matches; otherwise only the lines where its bytes can be are decoded and searched by the
+// engine. A regular expression runs on the bytes too when it suits them (TUtf8Regex).
 #include "Tool.h"
 
 #include "SearchArgs.h"
+#include "search/SynEditRegexSearch.h"
 #include "search/SynEditSearch.h"
 #include "search/Utf8Line.h"
 
@@ -247,6 +249,115 @@ private:
     std::size_t FAnchor = 0;         // the byte of a match looked for first
 };
 
+// The regular-expression engine's matches found by PCRE2's 8-bit library on a line's UTF-8, so
+// that the line needs no decoding, for patterns that begin or end with a known character. The
+// pattern is the engine's, compiled with the same options (UTF, Unicode properties, caseless
+// unless match case, CR and LF as newlines) and run with the same limits and the same advance
+// past empty matches, so it matches the same characters. Lines that are not valid UTF-8 (whose
+// invalid bytes the engine sees as U+FFFD), a pattern with "\C" (one code unit, which differs
+// between the widths) and any failure of a match are left to the engine itself.
+class TUtf8Regex
+{
+public:
+    // Null when the pattern does not compile here or suits UTF-16 better; the engine then
+    // searches every line.
+    static std::unique_ptr<TUtf8Regex> Create(const char* pattern, bool matchCase)
+    {
+        if (std::strstr(pattern, "\\C"))
+            return nullptr;
+        std::unique_ptr<TUtf8Regex> regex(new TUtf8Regex);
+        if (!regex->Compile(pattern, matchCase))
+            return nullptr;
+        return regex;
+    }
+
+    // Puts the matches of the N bytes at P into Starts and Ends (byte offsets); false when the
+    // engine must search the line instead.
+    bool FindAll(const unsigned char* p, std::size_t n, std::vector<std::size_t>& starts, std::vector<std::size_t>& ends)
+    {
+        starts.clear();
+        ends.clear();
+        std::size_t start = 0;
+        bool afterEmpty = false;
+        bool checked = false;
+        while (start <= n) {
+            std::uint32_t options = afterEmpty ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+            if (checked)
+                options |= PCRE2_NO_UTF_CHECK;
+            const int rc = pcre2_match_8(FCode.get(), n == 0 ? Empty : p, n, start, options, FData.get(), FContext.get());
+            if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
+                return false;
+            checked = true;
+            if (rc == PCRE2_ERROR_NOMATCH) {
+                if (!afterEmpty)
+                    break;
+                afterEmpty = false;
+                ++start;
+                while (start < n && (p[start] & 0xC0) == 0x80)
+                    ++start;
+                continue;
+            }
+            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_8(FData.get());
+            const std::size_t matchStart = ovector[0];
+            const std::size_t matchEnd = std::max<std::size_t>(ovector[1], matchStart);
+            starts.push_back(matchStart);
+            ends.push_back(matchEnd);
+            afterEmpty = matchEnd == matchStart;
+            start = std::max(matchEnd, start);
+        }
+        return true;
+    }
+
+private:
+    TUtf8Regex() = default;
+
+    bool Compile(const char* pattern, bool matchCase)
+    {
+        const std::unique_ptr<pcre2_compile_context_8, void (*)(pcre2_compile_context_8*)> context(
+            pcre2_compile_context_create_8(nullptr), pcre2_compile_context_free_8);
+        if (!context || pcre2_set_newline_8(context.get(), PCRE2_NEWLINE_ANYCRLF) != 0)
+            return false;
+        std::uint32_t options = PCRE2_UTF | PCRE2_UCP;
+        if (!matchCase)
+            options |= PCRE2_CASELESS;
+        int errorCode = 0;
+        PCRE2_SIZE errorOffset = 0;
+        FCode.reset(pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(pattern), PCRE2_ZERO_TERMINATED, options, &errorCode,
+                                    &errorOffset, context.get()));
+        if (!FCode)
+            return false;
+        // Only a pattern with a known first or last code unit, which PCRE2 finds with a fast scan
+        // and so passes over most of a line: one that must look at every character does it
+        // faster on UTF-16, where a kana or kanji is one unit and not three bytes.
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        if (pcre2_pattern_info_8(FCode.get(), PCRE2_INFO_FIRSTCODETYPE, &first) != 0 ||
+            pcre2_pattern_info_8(FCode.get(), PCRE2_INFO_LASTCODETYPE, &last) != 0 || (first != 1 && last != 1))
+            return false;
+        pcre2_jit_compile_8(FCode.get(), PCRE2_JIT_COMPLETE);
+        FData.reset(pcre2_match_data_create_from_pattern_8(FCode.get(), nullptr));
+        FContext.reset(pcre2_match_context_create_8(nullptr));
+        FStack.reset(pcre2_jit_stack_create_8(32 * 1024, 1024 * 1024, nullptr));
+        if (!FData || !FContext || pcre2_set_match_limit_8(FContext.get(), TSynEditRegexSearch::MatchLimit) != 0 ||
+            pcre2_set_depth_limit_8(FContext.get(), TSynEditRegexSearch::DepthLimit) != 0)
+            return false;
+        if (FStack)
+            pcre2_jit_stack_assign_8(FContext.get(), nullptr, FStack.get());
+        return true;
+    }
+
+    static constexpr unsigned char Empty[1] = {0};
+
+    template <typename T, void (*Free)(T*)> struct TFree
+    {
+        void operator()(T* p) const noexcept { Free(p); }
+    };
+    std::unique_ptr<pcre2_code_8, TFree<pcre2_code_8, pcre2_code_free_8>> FCode;
+    std::unique_ptr<pcre2_match_data_8, TFree<pcre2_match_data_8, pcre2_match_data_free_8>> FData;
+    std::unique_ptr<pcre2_match_context_8, TFree<pcre2_match_context_8, pcre2_match_context_free_8>> FContext;
+    std::unique_ptr<pcre2_jit_stack_8, TFree<pcre2_jit_stack_8, pcre2_jit_stack_free_8>> FStack;
+};
+
 // The last LF among the N bytes at P, or null.
 const unsigned char* LastLineFeed(const unsigned char* p, std::size_t n)
 {
@@ -390,8 +501,9 @@ private:
 class TFinder
 {
 public:
-    TFinder(TSynEditSearchCustom& engine, TByteFilter& filter, TOutput& out)
-        : FEngine(engine), FFilter(filter), FOut(out), FWholeWord(engine.Options().Contains(ssoWholeWord))
+    TFinder(TSynEditSearchCustom& engine, TByteFilter& filter, std::unique_ptr<TUtf8Regex> utf8Regex, TOutput& out)
+        : FEngine(engine), FFilter(filter), FUtf8Regex(std::move(utf8Regex)), FOut(out),
+          FWholeWord(engine.Options().Contains(ssoWholeWord))
     {
     }
 
@@ -487,6 +599,39 @@ private:
         }
     }
 
+    // The marks of one line that the UTF-8 regular expression finds; false when the engine must
+    // search the line.
+    bool LineByUtf8Regex(const unsigned char* p, std::size_t n)
+    {
+        if (!FRegexChecked) {
+            // Compiles the engine's pattern: one that does not compile fails as it always has.
+            FEngine.FindAll(std::u16string_view());
+            FRegexChecked = true;
+        }
+        if (!FUtf8Regex->FindAll(p, n, FStarts, FEnds))
+            return false;
+        if (FStarts.empty())
+            return true;
+        std::string& buffer = FOut.Buffer();
+        FOut.Put(FNumber);
+        buffer += '\t';
+        std::size_t counted = 0;
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < FStarts.size(); ++i) {
+            if (i > 0)
+                buffer += ' ';
+            column += Utf16Length(p + counted, FStarts[i] - counted);
+            FOut.Put(column);
+            buffer += '-';
+            column += Utf16Length(p + FStarts[i], FEnds[i] - FStarts[i]);
+            FOut.Put(column);
+            counted = FEnds[i];
+        }
+        buffer += '\n';
+        FOut.MaybeFlush();
+        return true;
+    }
+
     void Line(const unsigned char* p, std::size_t n)
     {
         if (n == 0)
@@ -495,6 +640,8 @@ private:
             LineOnBytes(p, n);
             return;
         }
+        if (FUtf8Regex && LineByUtf8Regex(p, n))
+            return;
         const std::size_t units = DecodeUtf8(p, n, FUnits);
         const int count = FEngine.FindAll(std::u16string_view(FUnits.data(), units));
         if (count == 0)
@@ -515,9 +662,13 @@ private:
 
     TSynEditSearchCustom& FEngine;
     TByteFilter& FFilter;
+    std::unique_ptr<TUtf8Regex> FUtf8Regex;
     TOutput& FOut;
     const bool FWholeWord;
     bool FTuned = false;
+    bool FRegexChecked = false;
+    std::vector<std::size_t> FStarts;
+    std::vector<std::size_t> FEnds;
     std::vector<char16_t> FUnits;
     std::size_t FNumber = 1;
 };
@@ -537,7 +688,10 @@ int RunFind(std::span<char* const> args)
     if (engine->Pattern().empty())
         return ForEachFileBlock(path, [](const unsigned char*, std::size_t, bool) {}) ? 0 : 1;
     TByteFilter filter(parsed, *engine);
-    TFinder finder(*engine, filter, out);
+    std::unique_ptr<TUtf8Regex> utf8Regex;
+    if (parsed.Regex)
+        utf8Regex = TUtf8Regex::Create(parsed.Positional[0], parsed.Options.Contains(ssoMatchCase));
+    TFinder finder(*engine, filter, std::move(utf8Regex), out);
     try {
         if (!ForEachFileBlock(path, [&](const unsigned char* p, std::size_t n, bool last) { finder.Block(p, n, last); }))
             return 1;

@@ -172,9 +172,33 @@ TEST(ToolSearchFind, PrintsWhatTheEngineFindsInEachLine)
                 << pattern.toStdString() << " " << options.join(' ').toStdString();
         }
     }
-    for (const QByteArray pattern : {"\\w+", "^", "m.mo"}) {
-        const TRunResult result = RunTool({"find", "--regex", "--", QString::fromUtf8(pattern)}, content);
-        EXPECT_EQ(result.Output.toStdString(), EngineListing({"--regex"}, pattern, content).toStdString()) << pattern.toStdString();
+}
+
+// find runs a regular expression that begins or ends with a known character on each line's UTF-8
+// with PCRE2's 8-bit library: it must print what the 16-bit engine finds on the decoded line,
+// around invalid bytes, surrogate pairs, caseless letters beyond ASCII, "\b" beside Japanese and
+// empty matches.
+TEST(ToolSearchFind, RegularExpressionsOnUtf8FindWhatTheEngineFinds)
+{
+    const QByteArray content = "MeMo xmemo memo_ \xC2\xA7memo\xC2\xB0 memo\xC3\xA9 \xC3\x89memo\n"
+                               "\xE2\x84\xAA" "elvin KELVIN kelvin k \xC5\xBF s S\n"
+                               "a\x80memo\xE6\xA4memo\xC2memo\xF0\xA0memo\xFF\n"
+                               "\xF0\xA0\xAE\xB7memo\xF0\xA0\xAE\xB7\xE6\xA4\x9C\xE7\xB4\xA2\xF0\xA0\xAE\xB7x\n"
+                               "\xE6\xA4\x9C\xE7\xB4\xA2memo\xE6\xA4\x9C \xE3\x81\x93\xE3\x81\xA8memo\xE3\x80\x82\n"
+                               "x\rmemo\r\r\n"
+                               "\xCE\xA3\xCE\x91\xCE\xA3 \xCF\x83\xCE\xB1\xCF\x82 \xEF\xBC\x94\xEF\xBC\x92 42\n"
+                               "\n"
+                               "memomemo memo-memo";
+    const QByteArray patterns[] = {"memo", "m.mo", "\\bmemo\\b", "memo\\b", "memo$", "^memo", "k", "s\\b",
+                                   "\\x{212A}", "\xC3\xA9", "\xCF\x83\\w*", "\xE7\xB4\xA2", "(?<=\xE6\xA4\x9C)\xE7\xB4\xA2",
+                                   "\\w*o", "memo\\K.?", "x|memo", "x\\W", "\\d+", "\\w+", "^", "\\b", "o*"};
+    for (const QByteArray& pattern : patterns) {
+        for (const QStringList& options : {QStringList{"--regex"}, QStringList{"--regex", "--match-case"}}) {
+            const TRunResult result = RunTool(QStringList{"find"} + options + QStringList{"--", QString::fromUtf8(pattern)}, content);
+            EXPECT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+            EXPECT_EQ(result.Output.toStdString(), EngineListing(options, pattern, content).toStdString())
+                << pattern.toStdString() << " " << options.join(' ').toStdString();
+        }
     }
 }
 
