@@ -19,6 +19,7 @@
 #include "Tool.h"
 
 #include "SearchArgs.h"
+#include "search/PlainBytes.h"
 #include "search/SynEditRegexSearch.h"
 #include "search/SynEditSearch.h"
 #include "search/Utf8Line.h"
@@ -39,215 +40,7 @@
 
 namespace {
 
-constexpr std::size_t None = std::string_view::npos;
-
-std::string Utf8Of(std::u16string_view units)
-{
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if ((c & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// The bytes that every line with a match of a plain pattern holds, so that other lines need not
-// be decoded. From the units that fold to each of the pattern's units, as the engine folds:
-//  - one unit each (no case, or match case): the pattern's UTF-8 itself;
-//  - ASCII only each: the pattern's bytes compared in ASCII lower case;
-//  - otherwise, when the first unit has a few forms: one of their UTF-8 forms.
-// Regular expressions, a pattern with a surrogate pair or U+FFFD (what an invalid byte decodes
-// to) and a first unit of many forms get no filter: every line is searched.
-//
-// In the first two kinds the bytes are the matches themselves: a unit of the text matches a unit
-// of the pattern exactly when its UTF-8 does, and UTF-8 that is valid never matches across a
-// character's edge, nor inside an invalid sequence (which the decoder turns into U+FFFD one byte
-// at a time, never taking a lead byte that follows). So a line's matches are found on its bytes
-// without decoding it.
-class TByteFilter
-{
-    static constexpr std::size_t MaxForms = 4;
-
-public:
-    TByteFilter(const TSearchArgs& args, const TSynEditSearchCustom& engine)
-    {
-        const std::u16string& pattern = engine.Pattern();
-        if (args.Regex || pattern.empty())
-            return;
-        for (const char16_t u : pattern)
-            if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFD)
-                return;
-        std::vector<std::u16string> forms(pattern.size());
-        if (args.Options.Contains(ssoMatchCase)) {
-            for (std::size_t k = 0; k < pattern.size(); ++k)
-                forms[k] = pattern[k];
-        } else {
-            std::u16string folded;
-            LowerCaseInto(pattern, folded);
-            for (char32_t c = 0; c < 0x10000; ++c) {
-                if (c >= 0xD800 && c <= 0xDFFF)
-                    continue;
-                const char16_t lower = LowerCaseUnit(char16_t(c));
-                for (std::size_t k = 0; k < pattern.size(); ++k)
-                    if (lower == folded[k])
-                        forms[k] += char16_t(c);
-            }
-            FLower.assign(folded.begin(), folded.end());
-        }
-        const auto single = [](const std::u16string& f) { return f.size() == 1; };
-        const auto ascii = [](const std::u16string& f) {
-            return std::all_of(f.begin(), f.end(), [](char16_t u) { return u < 0x80; });
-        };
-        if (std::all_of(forms.begin(), forms.end(), single)) {
-            FKind = EKind::Bytes;
-            FForms.push_back(Utf8Of(pattern));
-        } else if (std::all_of(forms.begin(), forms.end(), ascii)) {
-            FKind = EKind::AsciiCaseless;
-        } else if (forms[0].size() <= MaxForms) {
-            FKind = EKind::FirstUnit;
-            for (const char16_t u : forms[0])
-                FForms.push_back(Utf8Of(std::u16string_view(&u, 1)));
-        }
-    }
-
-    // Whether every line may hold a match, so that there is nothing to look for.
-    bool PassesAll() const noexcept { return FKind == EKind::None; }
-
-    // Whether the filter's bytes are the pattern's matches (see the class comment).
-    bool MatchesOnBytes() const noexcept { return FKind == EKind::Bytes || FKind == EKind::AsciiCaseless; }
-    // The length of a match in bytes, when MatchesOnBytes.
-    std::size_t MatchBytes() const noexcept { return FKind == EKind::Bytes ? FForms[0].size() : FLower.size(); }
-
-    // Chooses the byte of the pattern that is looked for first: the one least frequent in the N
-    // bytes at P (a sample of the text), so that few places need a closer look.
-    void Tune(const unsigned char* p, std::size_t n)
-    {
-        if (!MatchesOnBytes())
-            return;
-        std::size_t counts[256] = {};
-        for (std::size_t i = 0; i < n; ++i)
-            ++counts[p[i]];
-        const std::string& bytes = FKind == EKind::Bytes ? FForms[0] : FLower;
-        std::size_t best = None;
-        for (std::size_t k = 0; k < bytes.size(); ++k) {
-            const auto b = static_cast<unsigned char>(bytes[k]);
-            const std::size_t count = FKind == EKind::Bytes ? counts[b] : counts[b] + (b == AsciiUpper(b) ? 0 : counts[AsciiUpper(b)]);
-            if (count < best) {
-                best = count;
-                FAnchor = k;
-            }
-        }
-    }
-
-    // Looks for the filter's bytes in one block of text, from left to right.
-    class TScan
-    {
-    public:
-        TScan(const TByteFilter& filter, const unsigned char* p, std::size_t n) : FFilter(filter), FText(p), FSize(n)
-        {
-            FNext.fill(Unknown);
-        }
-
-        // The first place at or after From where the filter's bytes begin, or None. When the
-        // filter MatchesOnBytes, that is the next match (leftmost, from From on).
-        std::size_t Next(std::size_t from)
-        {
-            switch (FFilter.FKind) {
-            case EKind::None:
-                return from;
-            case EKind::Bytes:
-            case EKind::AsciiCaseless:
-                return NextMatch(from);
-            case EKind::FirstUnit:
-                break;
-            }
-            const std::string_view text(reinterpret_cast<const char*>(FText), FSize);
-            std::size_t best = None;
-            for (std::size_t i = 0; i < FFilter.FForms.size(); ++i) {
-                if (Stale(i, from))
-                    FNext[i] = FindBytes(text, FFilter.FForms[i], from);
-                best = std::min(best, FNext[i]);
-            }
-            return best;
-        }
-
-    private:
-        static constexpr std::size_t Unknown = None - 1;
-
-        bool Stale(std::size_t i, std::size_t from) const { return FNext[i] == Unknown || (FNext[i] != None && FNext[i] < from); }
-
-        // The anchor byte in one case or the other, each found with memchr and kept until passed.
-        std::size_t NextMatch(std::size_t from)
-        {
-            const bool exact = FFilter.FKind == EKind::Bytes;
-            const std::string& bytes = exact ? FFilter.FForms[0] : FFilter.FLower;
-            const std::size_t m = bytes.size();
-            if (FSize < m)
-                return None;
-            const std::size_t j = FFilter.FAnchor;
-            const auto lower = static_cast<unsigned char>(bytes[j]);
-            const unsigned char upper = exact ? lower : AsciiUpper(lower);
-            const std::size_t limit = FSize - m + 1 + j; // anchors at or after it begin no whole match
-            const auto find = [&](unsigned char c, std::size_t at) -> std::size_t {
-                const void* hit = at < limit ? std::memchr(FText + at, c, limit - at) : nullptr;
-                return hit ? std::size_t(static_cast<const unsigned char*>(hit) - FText) : None;
-            };
-            for (;;) {
-                if (Stale(0, from + j))
-                    FNext[0] = find(lower, from + j);
-                if (Stale(1, from + j))
-                    FNext[1] = upper == lower ? None : find(upper, from + j);
-                const std::size_t anchor = std::min(FNext[0], FNext[1]);
-                if (anchor == None)
-                    return None;
-                const std::size_t i = anchor - j;
-                if (exact ? std::memcmp(FText + i, bytes.data(), m) == 0 : EqualCaseless(FText + i, bytes))
-                    return i;
-                from = i + 1;
-            }
-        }
-
-        static bool EqualCaseless(const unsigned char* p, const std::string& lower)
-        {
-            for (std::size_t k = 0; k < lower.size(); ++k)
-                if (AsciiLower(p[k]) != static_cast<unsigned char>(lower[k]))
-                    return false;
-            return true;
-        }
-
-        const TByteFilter& FFilter;
-        const unsigned char* FText;
-        std::size_t FSize;
-        std::array<std::size_t, MaxForms> FNext; // the next place of each form or anchor, when known
-    };
-
-private:
-    enum class EKind { None, Bytes, AsciiCaseless, FirstUnit };
-
-    static unsigned char AsciiLower(unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') ? c + 0x20 : c; }
-    static unsigned char AsciiUpper(unsigned char c) noexcept { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
-
-    EKind FKind = EKind::None;
-    std::vector<std::string> FForms; // at most four
-    std::string FLower;              // the folded pattern, when it is ASCII
-    std::size_t FAnchor = 0;         // the byte of a match looked for first
-};
+constexpr std::size_t None = TPlainBytePattern::None;
 
 // The regular-expression engine's matches found by PCRE2's 8-bit library on a line's UTF-8, so
 // that the line needs no decoding, for patterns that begin or end with a known character. The
@@ -501,7 +294,7 @@ private:
 class TFinder
 {
 public:
-    TFinder(TSynEditSearchCustom& engine, TByteFilter& filter, std::unique_ptr<TUtf8Regex> utf8Regex, TOutput& out)
+    TFinder(TSynEditSearchCustom& engine, TPlainBytePattern& filter, std::unique_ptr<TUtf8Regex> utf8Regex, TOutput& out)
         : FEngine(engine), FFilter(filter), FUtf8Regex(std::move(utf8Regex)), FOut(out),
           FWholeWord(engine.Options().Contains(ssoWholeWord))
     {
@@ -514,7 +307,7 @@ public:
             FFilter.Tune(p, std::min<std::size_t>(n, 1 << 16));
             FTuned = true;
         }
-        TByteFilter::TScan scan(FFilter, p, n);
+        TPlainBytePattern::TScan scan(FFilter, p, n);
         std::size_t pos = 0;
         while (pos < n) {
             const std::size_t hit = FFilter.PassesAll() ? pos : scan.Next(pos);
@@ -538,27 +331,6 @@ public:
     }
 
 private:
-    // Whether the character before byte At of a line is a word separator, or the line starts there.
-    static bool SeparatorBefore(const unsigned char* p, std::size_t at)
-    {
-        if (at == 0)
-            return true;
-        if (p[at - 1] < 0x80)
-            return TSynEditSearch::IsWordSeparator(p[at - 1]);
-        // U+00A7, U+00B0 and U+00B4; a lead byte C2 always begins a character of its own.
-        return at >= 2 && p[at - 2] == 0xC2 && TSynEditSearch::IsWordSeparator(p[at - 1]);
-    }
-
-    // Whether the character at byte At of a line of N bytes is a word separator, or the line ends there.
-    static bool SeparatorAt(const unsigned char* p, std::size_t n, std::size_t at)
-    {
-        if (at == n)
-            return true;
-        if (p[at] < 0x80)
-            return TSynEditSearch::IsWordSeparator(p[at]);
-        return p[at] == 0xC2 && at + 1 < n && TSynEditSearch::IsWordSeparator(p[at + 1]);
-    }
-
     // The marks of one line found on its bytes, each match's columns counted in UTF-16 units.
     void LineOnBytes(const unsigned char* p, std::size_t n)
     {
@@ -568,13 +340,13 @@ private:
         std::size_t counted = 0; // bytes whose units are in column
         std::size_t column = 1;
         std::size_t from = 0;
-        TByteFilter::TScan scan(FFilter, p, n);
+        TPlainBytePattern::TScan scan(FFilter, p, n);
         bool first = true;
         for (;;) {
             const std::size_t at = scan.Next(from);
             if (at == None)
                 break;
-            if (FWholeWord && !(SeparatorBefore(p, at) && SeparatorAt(p, n, at + bytes))) {
+            if (FWholeWord && !FFilter.IsWholeWord(p, n, at)) {
                 from = at + 1;
                 continue;
             }
@@ -661,7 +433,7 @@ private:
     }
 
     TSynEditSearchCustom& FEngine;
-    TByteFilter& FFilter;
+    TPlainBytePattern& FFilter;
     std::unique_ptr<TUtf8Regex> FUtf8Regex;
     TOutput& FOut;
     const bool FWholeWord;
@@ -687,7 +459,7 @@ int RunFind(std::span<char* const> args)
     TOutput out;
     if (engine->Pattern().empty())
         return ForEachFileBlock(path, [](const unsigned char*, std::size_t, bool) {}) ? 0 : 1;
-    TByteFilter filter(parsed, *engine);
+    TPlainBytePattern filter = parsed.Regex ? TPlainBytePattern() : TPlainBytePattern(engine->Pattern(), parsed.Options);
     std::unique_ptr<TUtf8Regex> utf8Regex;
     if (parsed.Regex)
         utf8Regex = TUtf8Regex::Create(parsed.Positional[0], parsed.Options.Contains(ssoMatchCase));
