@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/Utf8Line.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,26 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
                 o[k] = char16_t(p[i + k]);
             o += 8;
             i += 8;
+        }
+        // Japanese text: kana and kanji (three bytes each) with single ASCII characters between,
+        // each read with one load of four bytes.
+        while (i + 4 <= n) {
+            std::uint32_t word;
+            std::memcpy(&word, p + i, 4);
+            if constexpr (std::endian::native != std::endian::little)
+                break;
+            if ((word & 0x80) == 0) {
+                *o++ = char16_t(word & 0x7F);
+                ++i;
+                continue;
+            }
+            if ((word & 0x00C0C0F0u) != 0x008080E0u)
+                break;
+            const char32_t cp = char32_t(((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F));
+            if (cp < 0x800 || (cp & 0xF800) == 0xD800)
+                break;
+            *o++ = char16_t(cp);
+            i += 3;
         }
         // Runs of three-byte characters (kana and kanji).
         while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {

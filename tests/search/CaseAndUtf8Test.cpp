@@ -73,4 +73,63 @@ TEST(Utf16Length, CountsWhatTheDecoderMakes)
     }
 }
 
+// The decoder's rule, one character at a time: a valid sequence becomes its character, any other
+// byte U+FFFD. The decoder's fast paths for ASCII and for kana and kanji must give the same.
+std::u16string ReferenceDecode(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const auto continuation = [&](std::size_t i) { return i < n && (p[i] & 0xC0) == 0x80; };
+    std::u16string out;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        char32_t cp = 0xFFFD;
+        std::size_t length = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if (c >= 0xC2 && c < 0xE0 && continuation(i + 1)) {
+            cp = char32_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            length = 2;
+        } else if (c >= 0xE0 && c < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
+            const char32_t v = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+                cp = v;
+                length = 3;
+            }
+        } else if (c >= 0xF0 && c < 0xF5 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const char32_t v = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                        (p[i + 3] & 0x3F));
+            if (v >= 0x10000 && v <= 0x10FFFF) {
+                cp = v;
+                length = 4;
+            }
+        }
+        if (cp >= 0x10000) {
+            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+        i += length;
+    }
+    return out;
+}
+
+TEST(DecodeUtf8, FastPathsDecodeAsEachCharacterAlone)
+{
+    std::mt19937 random(7);
+    // Pieces of Japanese text, ASCII and broken sequences, so that runs start and stop anywhere.
+    const std::string pieces[] = {"\xE6\xA4\x9C", "\xE3\x81\xAE", "a", " ", "memo", "\xEF\xBC\x8C", "\xC3\xA9",
+                                  "\xF0\xA0\xAE\xB7", "\xE6\xA4", "\x80", "\xED\xA0\x80", "\xE0\x80\x80", "\xFF",
+                                  "\xE3\x80\x82", "abcdefgh"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int k = int(random() % 12); k > 0; --k)
+            text += pieces[random() % std::size(pieces)];
+        std::vector<char16_t> units;
+        const std::size_t n = DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size(), units);
+        ASSERT_EQ(std::u16string(units.data(), n), ReferenceDecode(text)) << "round " << round;
+    }
+}
+
 } // namespace
