@@ -36,6 +36,9 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -64,6 +67,18 @@ std::size_t CountLineFeeds(const unsigned char* p, std::size_t n)
     constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
     std::size_t count = 0;
     std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: each LF byte subtracts -1 from its lane, and the lanes are added
+    // up before any of them can overflow.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        __m128i sums = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= n; ++round, i += 16)
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lineFeed));
+        const __m128i pairs = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += std::size_t(_mm_cvtsi128_si32(pairs)) + std::size_t(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 8)));
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t sums = 0;
         for (int round = 0; round < 255 && i + 8 <= n; ++round, i += 8) {
