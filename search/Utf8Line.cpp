@@ -103,6 +103,25 @@ std::size_t Utf16Length(const unsigned char* p, std::size_t n)
             units += 8;
             i += 8;
         }
+        // Kana, kanji and single ASCII characters, as DecodeUtf8 reads them.
+        while (i + 4 <= n) {
+            std::uint32_t word;
+            std::memcpy(&word, p + i, 4);
+            if constexpr (std::endian::native != std::endian::little)
+                break;
+            if ((word & 0x80) == 0) {
+                ++units;
+                ++i;
+                continue;
+            }
+            if ((word & 0x00C0C0F0u) != 0x008080E0u)
+                break;
+            const char32_t cp = char32_t(((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F));
+            if (cp < 0x800 || (cp & 0xF800) == 0xD800)
+                break;
+            ++units;
+            i += 3;
+        }
         while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
             const char32_t cp = char32_t(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
             if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
