@@ -94,14 +94,7 @@ void TfrmMain::MarkAllMatches()
         return;
     edtMain->ClearIndicators(FindMarkId, true, -1);
     try {
-        edtMain->ForEachLine([&](int index, std::u16string_view line) {
-            if (line.empty())
-                return;
-            const int n = engine->FindAll(line);
-            for (int i = 0; i < n; ++i)
-                edtMain->AddIndicator(index + 1, {FindMarkId, engine->Results(i), engine->Results(i) + engine->Lengths(i)},
-                                      true);
-        });
+        edtMain->MarkAll(*engine, FindMarkId);
     } catch (const ESearchLimitError&) {
         // A pattern stopped by the match limit leaves no half set of marks behind.
         RemoveFindMarks();

@@ -116,6 +116,10 @@ public:
     int ReplacedSinceForget() const { return FReplacedSinceForget; }
     // Calls Visit for each line (0-based index, text without its line break), first to last.
     void ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const;
+    // Marks every match that Engine (its pattern and options as set) finds in the whole text with
+    // the marks of kind Id, as AddIndicator would one by one. A plain pattern is looked for on
+    // the editor's own bytes. Throws ESearchError from the engine; marks added before stay.
+    void MarkAll(TSynEditSearchCustom& engine, const QUuid& id);
     int LineCount() const;
 
     // Marks over ranges of text, drawn by their kind's look (MemoEditorSearch.cpp).

@@ -3,10 +3,16 @@
 // over QScintilla. Lines are Scintilla's; columns are 1-based UTF-16 units within a line.
 #include "app/MemoEditor.h"
 
+#include "search/PlainBytes.h"
+#include "search/SynEditRegexSearch.h"
 #include "search/Utf8Line.h"
+#include "search/Utf8Regex.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -61,25 +67,163 @@ void TMemoEditor::SetSelStart(int value)
 
 int TMemoEditor::LineCount() const { return int(SendScintilla(SCI_GETLINECOUNT)); }
 
+namespace {
+
+// Finds the line ends Scintilla knows (CR LF, CR and LF) in text, left to right, each kind with
+// memchr and kept until passed.
+class TLineEnds
+{
+public:
+    TLineEnds(const unsigned char* text, std::size_t length) : FText(text), FLength(length) {}
+
+    // The first CR or LF at or after From, or the text's length.
+    std::size_t Next(std::size_t from)
+    {
+        if (FLf == Unknown || FLf < from)
+            FLf = Find('\n', from);
+        if (FCr == Unknown || FCr < from)
+            FCr = Find('\r', from);
+        return std::min(FLf, FCr);
+    }
+
+private:
+    std::size_t Find(unsigned char c, std::size_t from) const
+    {
+        const void* at = from < FLength ? std::memchr(FText + from, c, FLength - from) : nullptr;
+        return at ? std::size_t(static_cast<const unsigned char*>(at) - FText) : FLength;
+    }
+
+    static constexpr std::size_t Unknown = std::size_t(-1);
+
+    const unsigned char* FText;
+    std::size_t FLength;
+    std::size_t FLf = Unknown;
+    std::size_t FCr = Unknown;
+};
+
+} // namespace
+
 void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const
 {
-    // One decoding of the whole text, cut at the line ends Scintilla knows: CR LF, CR and LF.
-    const long length = SendScintilla(SCI_GETLENGTH);
-    const auto* all = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    const QString text = QString::fromUtf8(all, qsizetype(length));
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    // Each line decoded from the editor's bytes, cut at the line ends Scintilla knows.
+    const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
+    const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    TLineEnds ends(text, length);
+    std::vector<char16_t> units;
     std::size_t start = 0;
     int index = 0;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t c = units[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        visit(index++, units.substr(start, i - start));
-        if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    for (;;) {
+        const std::size_t end = ends.Next(start);
+        const std::size_t n = DecodeUtf8(text + start, end - start, units);
+        visit(index++, std::u16string_view(units.data(), n));
+        if (end == length)
+            break;
+        start = end + (text[end] == '\r' && end + 1 < length && text[end + 1] == '\n' ? 2 : 1);
     }
-    visit(index, units.substr(start));
+}
+
+void TMemoEditor::MarkAll(TSynEditSearchCustom& engine, const QUuid& id)
+{
+    const int number = IndicatorNumber(id);
+    if (number < 0 || engine.Pattern().empty())
+        return;
+    const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
+    const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    FMarkLine = -1;
+    FMarkIndicator = number;
+    SendScintilla(SCI_SETINDICATORCURRENT, long(number));
+    long lastEnd = -1;
+    const auto mark = [&](long start, long bytes) {
+        // Alternate values keep adjacent marks apart, each drawn as a box of its own.
+        if (start == lastEnd) {
+            FMarkValue = FMarkValue == 1 ? 2 : 1;
+            SendScintilla(SCI_SETINDICATORVALUE, long(FMarkValue));
+        } else if (lastEnd < 0) {
+            SendScintilla(SCI_SETINDICATORVALUE, long(FMarkValue));
+        }
+        SendScintilla(SCI_INDICATORFILLRANGE, start, bytes);
+        lastEnd = start + bytes;
+    };
+
+    const std::u16string& pattern = engine.Pattern();
+    const bool plain = dynamic_cast<TSynEditSearch*>(&engine) != nullptr;
+    TPlainBytePattern bytes = plain ? TPlainBytePattern(pattern, engine.Options()) : TPlainBytePattern();
+    bytes.Tune(text, std::min<std::size_t>(length, 1 << 16));
+    const bool lineBreakInPattern = std::find_if(pattern.begin(), pattern.end(), [](char16_t c) {
+                                        return c == u'\r' || c == u'\n';
+                                    }) != pattern.end();
+    if (bytes.MatchesOnBytes() && !lineBreakInPattern) {
+        // Matches never span lines, and the bytes before and after a line are line ends, which
+        // separate words: the whole text is searched at once.
+        const bool wholeWord = engine.Options().Contains(ssoWholeWord);
+        TPlainBytePattern::TScan scan(bytes, text, length);
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t at = scan.Next(from);
+            if (at == TPlainBytePattern::None)
+                break;
+            if (wholeWord && !bytes.IsWholeWord(text, length, at)) {
+                from = at + 1;
+                continue;
+            }
+            mark(long(at), long(bytes.MatchBytes()));
+            from = at + bytes.MatchBytes();
+        }
+        return;
+    }
+
+    // Line by line through the engine; a line without the pattern's bytes is passed over, and a
+    // regular expression that suits UTF-8 runs on the line's bytes (TUtf8Regex).
+    const bool regex = dynamic_cast<TSynEditRegexSearch*>(&engine) != nullptr;
+    const bool surrogates = std::find_if(pattern.begin(), pattern.end(), [](char16_t c) {
+                                return c >= 0xD800 && c <= 0xDFFF;
+                            }) != pattern.end();
+    std::unique_ptr<TUtf8Regex> utf8Regex;
+    bool compiled = false;
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> stops;
+    TLineEnds ends(text, length);
+    std::vector<char16_t> units;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = ends.Next(start);
+        const unsigned char* line = text + start;
+        const std::size_t lineLength = end - start;
+        if (regex && !compiled && lineLength > 0) {
+            // The engine compiles its pattern first: one that does not compile fails as it always has.
+            engine.FindAll(std::u16string_view());
+            compiled = true;
+            if (!surrogates)
+                utf8Regex = TUtf8Regex::Create(QString::fromStdU16String(pattern).toUtf8().constData(),
+                                               engine.Options().Contains(ssoMatchCase));
+        }
+        if (utf8Regex && lineLength > 0 && utf8Regex->FindAll(line, lineLength, starts, stops)) {
+            for (std::size_t i = 0; i < starts.size(); ++i)
+                if (stops[i] > starts[i])
+                    mark(long(start + starts[i]), long(stops[i] - starts[i]));
+        } else if (lineLength > 0 &&
+                   (bytes.PassesAll() || TPlainBytePattern::TScan(bytes, line, lineLength).Next(0) != TPlainBytePattern::None)) {
+            const std::size_t n = DecodeUtf8(line, lineLength, units);
+            const int count = engine.FindAll(std::u16string_view(units.data(), n));
+            long byte = 0;
+            long unit = 0;
+            for (int i = 0; i < count; ++i) {
+                const long charStart = engine.Results(i) - 1;
+                const long charEnd = charStart + engine.Lengths(i);
+                if (charEnd <= charStart)
+                    continue;
+                const auto* lineBytes = reinterpret_cast<const char*>(line);
+                const long first = ByteOfUnit(lineBytes, long(lineLength), byte, unit, charStart);
+                const long last = ByteOfUnit(lineBytes, long(lineLength), first, charStart, charEnd);
+                mark(long(start) + first, last - first);
+                byte = last;
+                unit = charEnd;
+            }
+        }
+        if (end == length)
+            break;
+        start = end + (text[end] == '\r' && end + 1 < length && text[end + 1] == '\n' ? 2 : 1);
+    }
 }
 
 void TMemoEditor::ForgetReplacedText()
@@ -154,8 +298,31 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
     };
 
     if (!replace) {
+        // A plain pattern is looked for on the editor's bytes first: forwards the search goes
+        // straight to the next line that holds them, backwards it passes over lines without them.
+        // (Taking the text's pointer moves Scintilla's gap to the end, so the line pointers
+        // readLine takes stay valid.)
+        const bool plain = dynamic_cast<TSynEditSearch*>(&engine) != nullptr;
+        TPlainBytePattern pattern = plain ? TPlainBytePattern(engine.Pattern(), options) : TPlainBytePattern();
+        const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
+        const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        pattern.Tune(text, std::min<std::size_t>(length, 1 << 16));
+        TPlainBytePattern::TScan scan(pattern, text, length);
         const long count = SendScintilla(SCI_GETLINECOUNT);
         for (long line = caretLine; backwards ? line >= 0 : line < count; line += backwards ? -1 : 1) {
+            if (!pattern.PassesAll()) {
+                const long from = SendScintilla(SCI_POSITIONFROMLINE, line);
+                if (!backwards) {
+                    const std::size_t hit = scan.Next(std::size_t(from));
+                    if (hit == TPlainBytePattern::None)
+                        break;
+                    line = std::max(line, long(SendScintilla(SCI_LINEFROMPOSITION, long(hit))));
+                } else {
+                    const long to = SendScintilla(SCI_GETLINEENDPOSITION, line);
+                    if (TPlainBytePattern::TScan(pattern, text + from, std::size_t(to - from)).Next(0) == TPlainBytePattern::None)
+                        continue;
+                }
+            }
             long lineStart = 0;
             const std::u16string_view lineText = readLine(line, lineStart);
             const bool atCaret = line == caretLine;

@@ -22,6 +22,12 @@ if(NOT PCRE2_FOUND)
   message(FATAL_ERROR "PCRE2 (16-bit) not found: install the Debian package libpcre2-dev")
 endif()
 
+# velumora-tool find also runs regular expressions on UTF-8 with the 8-bit library.
+pkg_check_modules(PCRE2_8 IMPORTED_TARGET libpcre2-8)
+if(NOT PCRE2_8_FOUND)
+  message(FATAL_ERROR "PCRE2 (8-bit) not found: install the Debian package libpcre2-dev")
+endif()
+
 find_package(ICU COMPONENTS uc i18n)
 if(NOT ICU_FOUND)
   message(FATAL_ERROR "ICU not found: install the Debian package libicu-dev")

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "search/SynEditSearch.h"
 
-#include <QChar>
+#include "search/SimpleLower.h"
 
 #include <algorithm>
 
 namespace {
 
-// The lower case of one unit outside a surrogate pair, as LowerCaseInto gives it.
 inline char16_t LowerUnit(char16_t c) noexcept
 {
     if (c < 0x80)
@@ -15,13 +14,17 @@ inline char16_t LowerUnit(char16_t c) noexcept
     // Kana, CJK ideographs, Hangul and their punctuation have no case.
     if ((c >= 0x3000 && c < 0xA640) || (c >= 0xAC00 && c < 0xD800))
         return c;
-    const char32_t lower = QChar::toLower(char32_t(c));
+    const char32_t lower = SimpleLower(c);
     return lower <= 0xFFFF ? char16_t(lower) : c;
 }
 
 inline bool IsSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
+inline bool IsHighSurrogate(char16_t c) noexcept { return (c & 0xFC00) == 0xD800; }
+inline bool IsLowSurrogate(char16_t c) noexcept { return (c & 0xFC00) == 0xDC00; }
 
 } // namespace
+
+char16_t LowerCaseUnit(char16_t c) noexcept { return LowerUnit(c); }
 
 void LowerCaseInto(std::u16string_view text, std::u16string& out)
 {
@@ -29,11 +32,11 @@ void LowerCaseInto(std::u16string_view text, std::u16string& out)
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1])) {
-            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, text[i + 1]));
-            if (QChar::requiresSurrogates(lower)) {
-                out[i] = QChar::highSurrogate(lower);
-                out[i + 1] = QChar::lowSurrogate(lower);
+        if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
+            const char32_t lower = SimpleLower(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            if (lower >= 0x10000) {
+                out[i] = char16_t(0xD800 + ((lower - 0x10000) >> 10));
+                out[i + 1] = char16_t(0xDC00 + ((lower - 0x10000) & 0x3FF));
             } else {
                 out[i] = c;
                 out[i + 1] = text[i + 1];

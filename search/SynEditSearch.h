@@ -25,5 +25,8 @@ private:
     bool FFoldedReady = false;
 };
 
+// The lower case of one unit outside a surrogate pair, as LowerCaseInto gives it.
+char16_t LowerCaseUnit(char16_t c) noexcept;
+
 // Writes Text in lower case to Out (same length, same positions).
 void LowerCaseInto(std::u16string_view text, std::u16string& out);

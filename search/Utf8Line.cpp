@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/Utf8Line.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,26 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
                 o[k] = char16_t(p[i + k]);
             o += 8;
             i += 8;
+        }
+        // Japanese text: kana and kanji (three bytes each) with single ASCII characters between,
+        // each read with one load of four bytes.
+        while (i + 4 <= n) {
+            std::uint32_t word;
+            std::memcpy(&word, p + i, 4);
+            if constexpr (std::endian::native != std::endian::little)
+                break;
+            if ((word & 0x80) == 0) {
+                *o++ = char16_t(word & 0x7F);
+                ++i;
+                continue;
+            }
+            if ((word & 0x00C0C0F0u) != 0x008080E0u)
+                break;
+            const char32_t cp = char32_t(((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F));
+            if (cp < 0x800 || (cp & 0xF800) == 0xD800)
+                break;
+            *o++ = char16_t(cp);
+            i += 3;
         }
         // Runs of three-byte characters (kana and kanji).
         while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
@@ -66,6 +87,79 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
         ++i;
     }
     return std::size_t(o - out.data());
+}
+
+std::size_t Utf16Length(const unsigned char* p, std::size_t n)
+{
+    const auto continuation = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            units += 8;
+            i += 8;
+        }
+        // Kana, kanji and single ASCII characters, as DecodeUtf8 reads them.
+        while (i + 4 <= n) {
+            std::uint32_t word;
+            std::memcpy(&word, p + i, 4);
+            if constexpr (std::endian::native != std::endian::little)
+                break;
+            if ((word & 0x80) == 0) {
+                ++units;
+                ++i;
+                continue;
+            }
+            if ((word & 0x00C0C0F0u) != 0x008080E0u)
+                break;
+            const char32_t cp = char32_t(((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F));
+            if (cp < 0x800 || (cp & 0xF800) == 0xD800)
+                break;
+            ++units;
+            i += 3;
+        }
+        while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char32_t cp = char32_t(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                break;
+            ++units;
+            i += 3;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = p[i];
+        ++units;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c < 0xE0 && i + 1 < n && continuation(i + 1)) {
+            i += 2;
+            continue;
+        }
+        if (c >= 0xE0 && c < 0xF0 && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
+            const char32_t cp = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                i += 3;
+                continue;
+            }
+        }
+        if (c >= 0xF0 && c < 0xF5 && i + 3 < n && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const char32_t cp = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                         (p[i + 3] & 0x3F));
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                ++units; // a surrogate pair
+                i += 4;
+                continue;
+            }
+        }
+        ++i; // an invalid byte: U+FFFD
+    }
+    return units;
 }
 
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from)

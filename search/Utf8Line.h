@@ -10,5 +10,8 @@
 // An invalid byte becomes U+FFFD.
 std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out);
 
+// The number of UTF-16 units that DecodeUtf8 makes of the N bytes at P.
+std::size_t Utf16Length(const unsigned char* p, std::size_t n);
+
 // The next occurrence of Needle in Haystack at or after From, or npos.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from = 0);

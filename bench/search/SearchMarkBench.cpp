@@ -22,20 +22,11 @@
 
 namespace {
 
-// What MarkAllMatches does for a Find: every line through the engine, a mark per match.
-int MarkAll(TMemoEditor& editor, TSynEditSearchCustom& engine, const QUuid& id)
+// What MarkAllMatches does for a Find: every match of the engine marked.
+void MarkAll(TMemoEditor& editor, TSynEditSearchCustom& engine, const QUuid& id)
 {
-    int marks = 0;
     editor.ClearIndicators(id, true, -1);
-    editor.ForEachLine([&](int index, std::u16string_view line) {
-        if (line.empty())
-            return;
-        const int n = engine.FindAll(line);
-        for (int i = 0; i < n; ++i)
-            editor.AddIndicator(index + 1, {id, engine.Results(i), engine.Results(i) + engine.Lengths(i)}, true);
-        marks += n;
-    });
-    return marks;
+    editor.MarkAll(engine, id);
 }
 
 // CPU time of this thread in milliseconds: on a shared machine it moves less than the wall clock.
@@ -93,9 +84,11 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             double cpu = CpuMs();
-            marks = MarkAll(editor, *c.Engine, id);
+            MarkAll(editor, *c.Engine, id);
             mark.push_back(double(timer.nsecsElapsed()) / 1e6);
             markCpu.push_back(CpuMs() - cpu);
+            if (run == 0)
+                marks = int(editor.IndicatorRanges(id).size());
             // The search of a Find that finds nothing: every line once, from the caret at the
             // start (no selection, no scrolling).
             editor.SetSearchEngine(c.Engine);

@@ -25,11 +25,12 @@ trap 'rm -rf "$work"' EXIT
 memo=$work/memo.txt
 "$build/bench/highlight/markdown-sample" "$bytes" "$memo"
 
-# Milliseconds of one run of a command line, its output thrown away.
+# Milliseconds of one run of a command line, its output written to a file. Not to /dev/null:
+# GNU grep sees that and stops at the first match, so it would not search the memo at all.
 run_ms() {
   local start end
   start=$(date +%s%N)
-  bash -c "$1" > /dev/null
+  bash -c "$1" > "$work/out"
   end=$(date +%s%N)
   echo $(((end - start) / 1000000))
 }

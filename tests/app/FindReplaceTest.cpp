@@ -6,6 +6,8 @@
 #include "search/FFindDialog.h"
 #include "search/FReplaceConfirmDialog.h"
 #include "search/FReplaceDialog.h"
+#include "search/SynEditRegexSearch.h"
+#include "search/SynEditSearch.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -338,4 +340,65 @@ TEST_F(TFindReplaceTest, EmptySearchTextOnlyClosesTheDialog)
     EXPECT_FALSE(ReplaceDialog()->isVisible());
     EXPECT_TRUE(Script.Asked.empty());
     EXPECT_EQ(Editor()->Text(), QStringLiteral("a"));
+}
+
+// Marking looks for a plain pattern on the editor's bytes and runs a regular expression on them
+// when it suits UTF-8: the marks must be those the engine finds on each line, around surrogate
+// pairs, letters whose lower case is ASCII, separators beyond ASCII, adjacent matches and every
+// kind of line end.
+TEST_F(TFindReplaceTest, MarksAreWhatTheEngineFindsOnEachLine)
+{
+    const QString text = QString::fromUtf8("MeMo xmemo memomemo \xC2\xA7memo\xC2\xB0 memo\xC2\xB6\r\n"
+                                           "\xE2\x84\xAA" "elvin kelvin k \xC5\xBF s\rmemo\nmemo\r\n"
+                                           "\xF0\xA0\xAE\xB7memo\xF0\xA0\xAE\xB7\xE6\xA4\x9C\xE7\xB4\xA2\xE6\xA4\x9C\xE7\xB4\xA2 42\r\n"
+                                           "\r\n"
+                                           "\xE3\x81\x93\xE3\x81\xA8memo\xE3\x80\x82 \xCF\x83\xCE\xB1\xCF\x82 \xEF\xBC\x94\xEF\xBC\x92 memo");
+    StartWith(text);
+    struct TCase
+    {
+        const char* Pattern;
+        TFindSettings Settings;
+    } const cases[] = {
+        {"memo", {}},
+        {"MEMO", {.MatchCase = true}},
+        {"memo", {.WholeWord = true}},
+        {"kelvin", {}},
+        {"k", {}},
+        {"s", {.WholeWord = true}},
+        {"\xE6\xA4\x9C\xE7\xB4\xA2", {}},
+        {"\xCF\x83\xCE\xB1\xCF\x82", {}},
+        {"\xC2\xA7memo", {}},
+        {"memo\\b", {.Regex = true}},
+        {"\\bmemo", {.MatchCase = true, .Regex = true}},
+        {"k\\w*", {.Regex = true}},
+        {"\\d+", {.Regex = true}},
+        {"\\w+", {.Regex = true}},
+        {"(?<=\xE6\xA4\x9C)\xE7\xB4\xA2", {.Regex = true}},
+        {"^", {.Regex = true}},
+    };
+    for (const TCase& c : cases) {
+        const QString pattern = QString::fromUtf8(c.Pattern);
+        std::unique_ptr<TSynEditSearchCustom> engine;
+        if (c.Settings.Regex)
+            engine = std::make_unique<TSynEditRegexSearch>();
+        else
+            engine = std::make_unique<TSynEditSearch>();
+        TSynSearchOptions options;
+        if (c.Settings.MatchCase)
+            options.Include(ssoMatchCase);
+        if (c.Settings.WholeWord)
+            options.Include(ssoWholeWord);
+        engine->SetOptions(options);
+        engine->SetPattern(pattern.toStdU16String());
+        std::vector<TSynIndicatorRange> expected;
+        Editor()->ForEachLine([&](int index, std::u16string_view line) {
+            const int n = engine->FindAll(line);
+            for (int i = 0; i < n; ++i)
+                if (engine->Lengths(i) > 0)
+                    expected.push_back({index + 1, engine->Results(i), engine->Results(i) + engine->Lengths(i)});
+        });
+        Editor()->SetSelStart(0);
+        FindFromDialog(pattern, c.Settings);
+        EXPECT_EQ(Marks(), expected) << c.Pattern;
+    }
 }

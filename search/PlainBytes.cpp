@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "search/PlainBytes.h"
+
+namespace {
+
+std::string Utf8Of(std::u16string_view units)
+{
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if ((c & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TPlainBytePattern::TPlainBytePattern(std::u16string_view pattern, TSynSearchOptions options)
+{
+    if (pattern.empty())
+        return;
+    for (const char16_t u : pattern)
+        if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFD)
+            return;
+    std::vector<std::u16string> forms(pattern.size());
+    if (options.Contains(ssoMatchCase)) {
+        for (std::size_t k = 0; k < pattern.size(); ++k)
+            forms[k] = pattern[k];
+    } else {
+        std::u16string folded;
+        LowerCaseInto(pattern, folded);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char16_t lower = LowerCaseUnit(char16_t(c));
+            for (std::size_t k = 0; k < pattern.size(); ++k)
+                if (lower == folded[k])
+                    forms[k] += char16_t(c);
+        }
+        FLower.assign(folded.begin(), folded.end());
+    }
+    const auto single = [](const std::u16string& f) { return f.size() == 1; };
+    const auto ascii = [](const std::u16string& f) {
+        return std::all_of(f.begin(), f.end(), [](char16_t u) { return u < 0x80; });
+    };
+    if (std::all_of(forms.begin(), forms.end(), single)) {
+        FKind = EKind::Bytes;
+        FForms.push_back(Utf8Of(pattern));
+    } else if (std::all_of(forms.begin(), forms.end(), ascii)) {
+        FKind = EKind::AsciiCaseless;
+    } else if (forms[0].size() <= MaxForms) {
+        FKind = EKind::FirstUnit;
+        for (const char16_t u : forms[0])
+            FForms.push_back(Utf8Of(std::u16string_view(&u, 1)));
+    }
+}
+
+void TPlainBytePattern::Tune(const unsigned char* p, std::size_t n)
+{
+    if (!MatchesOnBytes())
+        return;
+    std::size_t counts[256] = {};
+    for (std::size_t i = 0; i < n; ++i)
+        ++counts[p[i]];
+    const std::string& bytes = FKind == EKind::Bytes ? FForms[0] : FLower;
+    std::size_t best = None;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const auto b = static_cast<unsigned char>(bytes[k]);
+        const std::size_t count = FKind == EKind::Bytes ? counts[b] : counts[b] + (b == AsciiUpper(b) ? 0 : counts[AsciiUpper(b)]);
+        if (count < best) {
+            best = count;
+            FAnchor = k;
+        }
+    }
+}
+

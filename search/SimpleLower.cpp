@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "search/SimpleLower.h"
+
+#include "LowerCaseTable.inc"
