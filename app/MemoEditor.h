@@ -57,6 +57,10 @@ public:
     QString Text() const;
     // Replaces the whole text without recording an undo step; every character is kept.
     void SetText(const QString& value);
+    // The same in the editor's own form, UTF-8, without converting: the way a memo is loaded and
+    // written back. SetTextUtf8 takes well-formed UTF-8 only.
+    QByteArray TextUtf8() const;
+    void SetTextUtf8(QByteArrayView bytes);
     bool Modified() const { return isModified(); }
     void SetModified(bool value) { setModified(value); }
     bool ReadOnly() const { return isReadOnly(); }
@@ -142,6 +146,7 @@ protected:
 
 private:
     void UseLargeTextSettings();
+    void ReplaceAllQuietly(QByteArrayView bytes);
     void UpdateLineNumberWidth();
     void HighlightBraces();
     bool CompletePair(QChar typed);

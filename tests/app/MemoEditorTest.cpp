@@ -199,6 +199,12 @@ TEST_F(TMemoEditorTest, TheTextComesBackExactlyWithNulsAndALeadingByteOrderMark)
         Editor.SetText(c.Text);
         EXPECT_EQ(Editor.Text(), c.Text);
         EXPECT_FALSE(Editor.CanUndo()) << "setting the text is no edit";
+        // The memo's own way in and out: UTF-8, as stored.
+        EXPECT_EQ(Editor.TextUtf8(), c.Text.toUtf8());
+        Editor.SetTextUtf8(QByteArray("x"));
+        Editor.SetTextUtf8(c.Text.toUtf8());
+        EXPECT_EQ(Editor.Text(), c.Text);
+        EXPECT_FALSE(Editor.CanUndo());
         Editor.SetReadOnly(false);
     }
     // An edit keeps what it does not touch.
