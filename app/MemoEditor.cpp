@@ -68,8 +68,6 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     setUtf8(true);
     setEolMode(EolWindows);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
-    // Keep a UTF-16 index per line so UTF-16 positions convert in constant time per line.
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 
     setWrapMode(WrapWord);
     UseLargeTextSettings();
@@ -176,6 +174,11 @@ void TMemoEditor::SetTextUtf8(QByteArrayView bytes)
 // their text, which none of them reads.
 void TMemoEditor::ReplaceAllQuietly(QByteArrayView bytes)
 {
+    // The index of UTF-16 positions is built again when it is next needed, not for every memo shown.
+    if (FUtf16Index) {
+        SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+        FUtf16Index = false;
+    }
     auto replace = [this, bytes] {
         SendScintilla(SCI_CLEARALL);
         // Room for what is typed next. The text alone would fill the editor's buffers, and the first

@@ -153,11 +153,14 @@ private:
     bool SkipClosing(QChar typed);
     bool EnhancedHomeEnd(QKeyEvent* event);
 
+    void UseUtf16Index() const;
     long PositionOfOffset(int offset) const;
     int OffsetOfPosition(long position) const;
     bool IsReplacedText(long start, long end) const;
     int IndicatorNumber(const QUuid& id) const;
 
+    // The editor keeps the index of UTF-16 positions (UseUtf16Index).
+    mutable bool FUtf16Index = false;
     TSynEditSearchCustom* FSearchEngine = nullptr;
     int FReplacedSinceForget = 0;
     // An empty match found by the last search, which the next search in its direction steps over;
