@@ -243,9 +243,9 @@ void TfrmMain::ShowSelectedDocument()
         throw;
     }
 
-    QString text;
+    QByteArray text;
     try {
-        text = selected->Content();
+        text = selected->ContentUtf8();
     } catch (...) {
         // The editor must never show one memo's text under another: stay on the previous memo,
         // or, when there is none yet, show the failed memo empty and read-only so nothing typed
@@ -253,7 +253,7 @@ void TfrmMain::ShowSelectedDocument()
         if (FEditingDocument)
             selectCurrent();
         else
-            MakeCurrent(selected, QString(), false);
+            MakeCurrent(selected, QByteArray(), false);
         throw;
     }
     MakeCurrent(selected, text, true);
@@ -261,11 +261,11 @@ void TfrmMain::ShowSelectedDocument()
 
 // Shows Document's text in the editor as the current memo, with a fresh undo history. A memo whose
 // text could not be loaded (Loaded false) is shown empty and read-only and is never written back.
-void TfrmMain::MakeCurrent(TDocument* document, const QString& text, bool loaded)
+void TfrmMain::MakeCurrent(TDocument* document, const QByteArray& text, bool loaded)
 {
     FEditingDocument = document;
     FEditingDocumentLoaded = loaded;
-    edtMain->SetText(text);
+    edtMain->SetTextUtf8(text);
     UpdateEditorReadOnly();
     edtMain->ClearUndo();
     edtMain->SetModified(false);
@@ -286,7 +286,7 @@ void TfrmMain::WriteContent()
     if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded || FMemoStoreReadOnly)
         return;
     TDocument* document = FEditingDocument;
-    document->SetContent(edtMain->Text());
+    document->SetContentUtf8(edtMain->TextUtf8());
     try {
         TDataBaseCommon::Transaction([document] { document->Update(); });
     } catch (const ERecordNotFoundException&) {

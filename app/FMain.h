@@ -146,7 +146,7 @@ private:
     void TakeFrameOffRestoredSize();
     void StoreGeometry();
     void SelectLastEdited();
-    void MakeCurrent(TDocument* document, const QString& text, bool loaded);
+    void MakeCurrent(TDocument* document, const QByteArray& text, bool loaded);
     // The editor is read-only for a read-only memo and for one whose text could not be loaded.
     void UpdateEditorReadOnly();
     void SetAutoSaveInterval(int milliseconds);

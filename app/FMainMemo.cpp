@@ -93,10 +93,10 @@ void TfrmMain::actCopyMemoExecute()
     if (!Dialogs().InputQuery(this, QStringLiteral("メモの複製"), NewTitlePrompt, title) || title.isEmpty())
         return;
     WriteContent();
-    const QString text = FEditingDocument->Content();
+    const QByteArray text = FEditingDocument->ContentUtf8();
     auto copy = std::make_unique<TDocument>();
     copy->SetTitle(title);
-    copy->SetContent(text);
+    copy->SetContentUtf8(text);
     TDocument* saved = copy.get();
     TDataBaseCommon::Transaction([saved] { saved->Save(); });
     InsertDocument(0, std::move(copy));

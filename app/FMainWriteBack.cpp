@@ -26,7 +26,7 @@ void TfrmMain::StoreVanishedMemo()
     auto document = std::make_unique<TDocument>();
     document->SetTitle(vanished->Title());
     document->SetDeletionProtection(vanished->DeletionProtection());
-    document->SetContent(edtMain->Text());
+    document->SetContentUtf8(edtMain->TextUtf8());
     TDocument* stored = document.get();
     // A "contents" row left behind by the deletion goes with it.
     TDataBaseCommon::Transaction([stored, vanishedId] {
@@ -98,7 +98,7 @@ bool TfrmMain::SaveTextToFile()
     if (!Dialogs().SaveFile(this, QStringLiteral("メモの内容をファイルに保存"),
                             QStringLiteral("テキスト ファイル (*.txt);;すべてのファイル (*)"), file))
         return false;
-    const QByteArray bytes = edtMain->Text().toUtf8();
+    const QByteArray bytes = edtMain->TextUtf8();
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
         return true;

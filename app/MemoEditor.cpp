@@ -3,11 +3,15 @@
 
 #include "app/QtColorRef.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStringDecoder>
+#include <QScopeGuard>
 #include <QUrl>
+
+#include <limits>
 
 namespace {
 
@@ -64,8 +68,6 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     setUtf8(true);
     setEolMode(EolWindows);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
-    // Keep a UTF-16 index per line so UTF-16 positions convert in constant time per line.
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 
     setWrapMode(WrapWord);
     UseLargeTextSettings();
@@ -139,19 +141,72 @@ QString TMemoEditor::Text() const
     return decoder.decode(QByteArrayView(bytes, length));
 }
 
+QByteArray TMemoEditor::TextUtf8() const
+{
+    const auto length = qsizetype(SendScintilla(SCI_GETLENGTH));
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArray(bytes, length);
+}
+
 void TMemoEditor::SetText(const QString& value)
 {
-    const QByteArray bytes = value.toUtf8();
+    SetTextUtf8(value.toUtf8());
+}
+
+void TMemoEditor::SetTextUtf8(QByteArrayView bytes)
+{
     const bool readOnly = isReadOnly();
     SendScintilla(SCI_SETREADONLY, 0UL);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    ReplaceAllQuietly(bytes);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0L);
     SendScintilla(SCI_SETREADONLY, readOnly ? 1UL : 0UL);
     UpdateLineNumberWidth();
+}
+
+// QScintilla copies the text of every change it is told of and converts the copy to UTF-16 for
+// accessibility tools: for a memo of megabytes, tens of milliseconds and megabytes of memory at
+// each load and again for the text it replaces. Unless such a tool is listening, the editor tells
+// nothing while the whole text is replaced, and the listeners of SCN_MODIFIED (the highlighter,
+// QScintilla's textChanged and linesChanged) then hear of the removal and the insertion without
+// their text, which none of them reads.
+void TMemoEditor::ReplaceAllQuietly(QByteArrayView bytes)
+{
+    // The index of UTF-16 positions is built again when it is next needed, not for every memo shown.
+    if (FUtf16Index) {
+        SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+        FUtf16Index = false;
+    }
+    auto replace = [this, bytes] {
+        SendScintilla(SCI_CLEARALL);
+        // Room for what is typed next. The text alone would fill the editor's buffers, and the first
+        // key would make it copy the text and its styles into new buffers of a sixth more: a pause
+        // of a tenth of a second for a memo of 10 MB.
+        const qsizetype room = bytes.size() + bytes.size() / 6 + 65536;
+        if (room < std::numeric_limits<int>::max())
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+        SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    };
+    if (QAccessible::isActive()) {
+        replace();
+        return;
+    }
+    const long oldLength = SendScintilla(SCI_GETLENGTH);
+    const long oldLines = SendScintilla(SCI_GETLINECOUNT);
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    {
+        SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+        const auto restore = qScopeGuard([this, mask] { SendScintilla(SCI_SETMODEVENTMASK, mask); });
+        replace();
+    }
+    if (oldLength > 0)
+        emit SCN_MODIFIED(0, SC_MOD_DELETETEXT | SC_PERFORMED_USER, nullptr, int(oldLength), int(1 - oldLines), 0, 0,
+                          0, 0, 0);
+    if (!bytes.isEmpty())
+        emit SCN_MODIFIED(0, SC_MOD_INSERTTEXT | SC_PERFORMED_USER, nullptr, int(bytes.size()),
+                          int(SendScintilla(SCI_GETLINECOUNT) - 1), 0, 0, 0, 0, 0);
 }
 
 void TMemoEditor::ClearUndo()

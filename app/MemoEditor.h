@@ -57,6 +57,10 @@ public:
     QString Text() const;
     // Replaces the whole text without recording an undo step; every character is kept.
     void SetText(const QString& value);
+    // The same in the editor's own form, UTF-8, without converting: the way a memo is loaded and
+    // written back. SetTextUtf8 takes well-formed UTF-8 only.
+    QByteArray TextUtf8() const;
+    void SetTextUtf8(QByteArrayView bytes);
     bool Modified() const { return isModified(); }
     void SetModified(bool value) { setModified(value); }
     bool ReadOnly() const { return isReadOnly(); }
@@ -146,17 +150,21 @@ protected:
 
 private:
     void UseLargeTextSettings();
+    void ReplaceAllQuietly(QByteArrayView bytes);
     void UpdateLineNumberWidth();
     void HighlightBraces();
     bool CompletePair(QChar typed);
     bool SkipClosing(QChar typed);
     bool EnhancedHomeEnd(QKeyEvent* event);
 
+    void UseUtf16Index() const;
     long PositionOfOffset(int offset) const;
     int OffsetOfPosition(long position) const;
     bool IsReplacedText(long start, long end) const;
     int IndicatorNumber(const QUuid& id) const;
 
+    // The editor keeps the index of UTF-16 positions (UseUtf16Index).
+    mutable bool FUtf16Index = false;
     TSynEditSearchCustom* FSearchEngine = nullptr;
     int FReplacedSinceForget = 0;
     // An empty match found by the last search, which the next search in its direction steps over;

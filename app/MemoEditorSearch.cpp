@@ -38,11 +38,23 @@ long ByteOfUnit(const char* bytes, long length, long byte, long unit, long units
 
 } // namespace
 
+// Keeps a UTF-16 index per line from the first conversion until the text is replaced, so that
+// UTF-16 positions convert in constant time per line. Building it takes a pass over the text,
+// which a memo that is only shown and typed in never needs.
+void TMemoEditor::UseUtf16Index() const
+{
+    if (FUtf16Index)
+        return;
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    FUtf16Index = true;
+}
+
 long TMemoEditor::PositionOfOffset(int offset) const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     if (offset <= 0)
         return 0;
+    UseUtf16Index();
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(offset), long(SC_LINECHARACTERINDEX_UTF16));
     const long base = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF16));
     const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
@@ -53,6 +65,7 @@ long TMemoEditor::PositionOfOffset(int offset) const
 
 int TMemoEditor::OffsetOfPosition(long position) const
 {
+    UseUtf16Index();
     const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
     const long base = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF16));
     return int(base + SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, line), position));

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "storage/MDocument.h"
 
+#include "text/Utf8Scan.h"
+
+#include <QStringDecoder>
+
 #include <sqlite3.h>
+
+#include <span>
 
 
 namespace {
@@ -156,17 +162,43 @@ QString TDocument::GetSqlForCreateTable2()
 
 QString TDocument::Content()
 {
-    if (!FContentModified && !FContent.isEmpty())
-        return FContent;
-    TSqlStatement query(OpenMemoConnection(), "SELECT content FROM contents WHERE id = :Id;");
-    query.Bind(":Id", FId);
-    if (!query.Step())
-        throw ERecordNotFoundException(QStringLiteral("Cannot be found content. [%1]").arg(FId));
-    FContent = query.ColumnText(0);
-    return FContent;
+    // The decoder keeps a leading U+FEFF, which QString::fromUtf8 would drop.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(ContentUtf8());
 }
 
 void TDocument::SetContent(const QString& value)
+{
+    SetContentUtf8(value.toUtf8());
+}
+
+const QByteArray& TDocument::ContentUtf8()
+{
+    if (!FContentModified && !FContent.isEmpty())
+        return FContent;
+    TSqlConnection& connection = OpenMemoConnection();
+    TSqlStatement query(connection, "SELECT rowid FROM contents WHERE id = :Id;");
+    query.Bind(":Id", FId);
+    if (!query.Step())
+        throw ERecordNotFoundException(QStringLiteral("Cannot be found content. [%1]").arg(FId));
+    // The stored bytes are read straight into the cache: a memo of megabytes is copied once.
+    QByteArray stored;
+    if (connection.ReadStoredUtf8("contents", "content", sqlite3_column_int64(query.Handle(), 0), stored)
+        && IsWellFormedUtf8({reinterpret_cast<const std::uint8_t*>(stored.constData()), size_t(stored.size())})) {
+        FContent = std::move(stored);
+        return FContent;
+    }
+    // Text kept as UTF-16, or bytes another program stored that are not UTF-8: read as SQLite
+    // converts them.
+    TSqlStatement text(connection, "SELECT content FROM contents WHERE id = :Id;");
+    text.Bind(":Id", FId);
+    if (!text.Step())
+        throw ERecordNotFoundException(QStringLiteral("Cannot be found content. [%1]").arg(FId));
+    FContent = text.ColumnText(0).toUtf8();
+    return FContent;
+}
+
+void TDocument::SetContentUtf8(const QByteArray& value)
 {
     if (value == FContent)
         return;
@@ -195,7 +227,7 @@ void TDocument::Save()
     }
     TSqlStatement insertContent(connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
     insertContent.Bind(":Id", FId);
-    insertContent.Bind(":Content", FContent);
+    insertContent.BindUtf8(":Content", FContent);
     insertContent.Execute();
 }
 
@@ -218,7 +250,7 @@ void TDocument::Update()
         return;
     TSqlStatement updateContent(
         connection, "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
-    updateContent.Bind(":Content", FContent);
+    updateContent.BindUtf8(":Content", FContent);
     updateContent.Bind(":Id", FId);
     updateContent.Execute();
     if (ChangedRows(connection) > 0)
@@ -227,7 +259,7 @@ void TDocument::Update()
     // the user typed is stored instead of silently dropped.
     TSqlStatement insertContent(connection, "INSERT INTO contents(id, content) VALUES(:Id, :Content);");
     insertContent.Bind(":Id", FId);
-    insertContent.Bind(":Content", FContent);
+    insertContent.BindUtf8(":Content", FContent);
     insertContent.Execute();
 }
 

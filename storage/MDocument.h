@@ -4,6 +4,7 @@
 
 #include "storage/MDataBaseCommon.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -37,9 +38,15 @@ public:
     static QString GetSqlForCreateTable2();
 
     // Reads the text from the store when the cached text is empty or was set since creation.
+    // Every character is kept: U+0000 and a leading U+FEFF included.
     QString Content();
     // Caches the text and marks it modified when it differs from the cached text.
     void SetContent(const QString& value);
+    // The same text as UTF-8, the form it is stored and edited in, without converting it; always
+    // well-formed (stored bytes that are not pass through Content's conversion).
+    const QByteArray& ContentUtf8();
+    // Value must be well-formed UTF-8.
+    void SetContentUtf8(const QByteArray& value);
 
     QDateTime CreatedAt() const { return FCreatedAt; } // UTC
     bool DeletionProtection() const { return FDeletionProtection == 1; }
@@ -62,7 +69,8 @@ private:
     static std::unique_ptr<TDocument> CreateFromRow(const TSqlStatement& row, const TColumns& columns);
     static void AssignFromRow(const TSqlStatement& row, const TColumns& columns, TDocument& document);
 
-    QString FContent;
+    // The cached text in UTF-8.
+    QByteArray FContent;
     bool FContentModified = false;
     QDateTime FCreatedAt;
     int FDeletionProtection = 0;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "storage/SqliteDb.h"
 
+#include "text/MemoryAdvice.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
 #include <QScopeGuard>
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -138,6 +141,30 @@ void TSqlConnection::ExecSQL(const QString& sql)
         ThrowSqliteError(FHandle, rc, FDataBase, QStringLiteral("running a statement on"));
 }
 
+bool TSqlConnection::ReadStoredUtf8(const char* table, const char* column, qint64 rowId, QByteArray& text)
+{
+    {
+        TSqlStatement encoding(*this, "PRAGMA encoding;");
+        int bytes = 0;
+        const unsigned char* name = encoding.Step() ? encoding.ColumnUtf8(0, bytes) : nullptr;
+        if (!name || std::string_view(reinterpret_cast<const char*>(name), size_t(bytes)) != "UTF-8")
+            return false;
+    }
+    sqlite3_blob* blob = nullptr;
+    const int openRc = sqlite3_blob_open(FHandle, "main", table, column, rowId, 0, &blob);
+    const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+    if (openRc != SQLITE_OK)
+        return false;
+    QByteArray value(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+    AdviseLargeBuffer(value.data(), size_t(value.size()));
+    if (const int rc = sqlite3_blob_read(blob, value.data(), int(value.size()), 0); rc != SQLITE_OK)
+        throw EDatabaseError(QStringLiteral("%1 (reading %2 of %3 from \"%4\")")
+                                 .arg(ErrorText(FHandle, rc), QString::fromUtf8(column), QString::fromUtf8(table), FDataBase),
+                             rc);
+    text = std::move(value);
+    return true;
+}
+
 TSqlStatement::TSqlStatement(TSqlConnection& connection, const char* sql) : FConnection(connection)
 {
     sqlite3* db = connection.Handle();
@@ -192,6 +219,20 @@ void TSqlStatement::Bind(const char* name, const QString& value)
     if (rc != SQLITE_OK)
         ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(),
                          QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));
+}
+
+void TSqlStatement::BindUtf8(const char* name, QByteArrayView value)
+{
+    // A null pointer would bind NULL; the empty string must stay an empty text. SQLite takes UTF-8
+    // as it is: no byte order mark is looked for.
+    const char* data = value.isEmpty() ? "" : value.data();
+    const int rc = sqlite3_bind_text64(FHandle, ParameterIndex(name), data, sqlite3_uint64(value.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")
+                                 .arg(ErrorText(FConnection.Handle(), rc), QString::fromUtf8(name),
+                                      SqlForMessage(sqlite3_sql(FHandle))),
+                             rc);
 }
 
 void TSqlStatement::Bind(const char* name, int value)

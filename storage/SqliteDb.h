@@ -3,6 +3,8 @@
 // bound by name, and the error type of the storage layer.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -64,6 +66,10 @@ public:
 
     // Runs one or more statements without parameters. Throws EDatabaseError.
     void ExecSQL(const QString& sql);
+    // Reads the text of Column in the row of Table whose rowid is RowId, as stored, straight into
+    // Text: no copy is made inside SQLite. False, Text untouched, when the database keeps its text
+    // in UTF-16 or the value is no text. Throws EDatabaseError when reading fails.
+    bool ReadStoredUtf8(const char* table, const char* column, qint64 rowId, QByteArray& text);
 
     sqlite3* Handle() const noexcept { return FHandle; }
 
@@ -88,6 +94,8 @@ public:
     // Binding an unknown name throws EDatabaseError. Text is bound as UTF-16 text and never NULL.
     void Bind(const char* name, const QString& value);
     void Bind(const char* name, int value);
+    // Binds UTF-8 text byte for byte (a leading EF BB BF stays text, a NUL stays in); never NULL.
+    void BindUtf8(const char* name, QByteArrayView value);
 
     // Executes one step: true when a row is current. Throws EDatabaseError.
     bool Step();

@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::uint64_t HighBits = 0x8080808080808080ull;
 
-} // namespace
+enum class TUtf8Kind { Invalid, Ascii, NonAscii };
 
-bool IsUtf8WithNonAscii(std::span<const std::uint8_t> bytes)
+TUtf8Kind Utf8Kind(std::span<const std::uint8_t> bytes)
 {
     const std::uint8_t* const s = bytes.data();
     const std::int64_t length = std::int64_t(bytes.size());
@@ -36,7 +36,19 @@ bool IsUtf8WithNonAscii(std::span<const std::uint8_t> bytes)
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c < 0)
-            return false;
+            return TUtf8Kind::Invalid;
     }
-    return nonAscii;
+    return nonAscii ? TUtf8Kind::NonAscii : TUtf8Kind::Ascii;
+}
+
+} // namespace
+
+bool IsUtf8WithNonAscii(std::span<const std::uint8_t> bytes)
+{
+    return Utf8Kind(bytes) == TUtf8Kind::NonAscii;
+}
+
+bool IsWellFormedUtf8(std::span<const std::uint8_t> bytes)
+{
+    return Utf8Kind(bytes) != TUtf8Kind::Invalid;
 }

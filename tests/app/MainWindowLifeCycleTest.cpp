@@ -332,6 +332,30 @@ TEST_F(TMainWindowTest, TheEditorColoursTheMemosMarkdown)
     EXPECT_EQ(styleAt(1, int(QByteArray("本文 ").size())), 2) << "code span";
 }
 
+// The highlighter keeps how far it has coloured and stops early where a line ends as before.
+// The text of a memo shown after another replaces the editor's text without QScintilla's change
+// report; were the highlighter not told, it would take the new lines for coloured ones and skip
+// them.
+TEST_F(TMainWindowTest, AMemoShownAfterAnotherIsColouredAfresh)
+{
+    QString plain, headings;
+    for (int line = 0; line < 60; ++line) {
+        plain += QStringLiteral("plain text %1\r\n").arg(line);
+        headings += QStringLiteral("# 見出し %1\r\n").arg(line);
+    }
+    Seed({{QStringLiteral("plain"), plain}, {QStringLiteral("headings"), headings}});
+    Start();
+    QCoreApplication::processEvents();
+    PressInList(Qt::Key_Down);
+    ASSERT_EQ(Editor()->Text(), headings);
+    QCoreApplication::processEvents();
+    for (const int line : {0, 1, 5, 20}) {
+        SCOPED_TRACE(line);
+        const long position = Editor()->positionFromLineIndex(line, 0);
+        EXPECT_EQ(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position), 5) << "heading";
+    }
+}
+
 // A U+0000 in a memo once cut the memo at that point in the editor, and a leading U+FEFF was
 // dropped at the first write-back after an edit: both are kept through an edit and a switch.
 TEST_F(TMainWindowTest, NulsAndALeadingByteOrderMarkSurviveAnEditAndASwitch)

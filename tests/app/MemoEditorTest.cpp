@@ -125,6 +125,16 @@ TEST_F(TMemoEditorTest, PositionsCountUtf16CodeUnitsAndLineBreaksAsTwo)
     Editor.setSelection(1, 0, 1, 1);
     EXPECT_EQ(Editor.SelStart(), 5);
     EXPECT_EQ(Editor.SelLength(), 1);
+    // The index of UTF-16 positions follows an edit, and is built afresh for a new text.
+    Editor.SetSelStart(3);
+    QTest::keyClicks(&Editor, QStringLiteral("x"));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("あ😀x\r\nb"));
+    EXPECT_EQ(Editor.SelStart(), 4);
+    Editor.SetText(QStringLiteral("😀😀\r\n😀\r\nc"));
+    Editor.setSelection(2, 0, 2, 1);
+    EXPECT_EQ(Editor.SelStart(), 10);
+    Editor.SetSelStart(8);
+    EXPECT_EQ(Editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(QByteArray("😀😀\r\n😀").size()));
 }
 
 TEST_F(TMemoEditorTest, FilesDroppedOnTheEditorAreRefusedWhileTextIsTaken)
@@ -199,6 +209,12 @@ TEST_F(TMemoEditorTest, TheTextComesBackExactlyWithNulsAndALeadingByteOrderMark)
         Editor.SetText(c.Text);
         EXPECT_EQ(Editor.Text(), c.Text);
         EXPECT_FALSE(Editor.CanUndo()) << "setting the text is no edit";
+        // The memo's own way in and out: UTF-8, as stored.
+        EXPECT_EQ(Editor.TextUtf8(), c.Text.toUtf8());
+        Editor.SetTextUtf8(QByteArray("x"));
+        Editor.SetTextUtf8(c.Text.toUtf8());
+        EXPECT_EQ(Editor.Text(), c.Text);
+        EXPECT_FALSE(Editor.CanUndo());
         Editor.SetReadOnly(false);
     }
     // An edit keeps what it does not touch.

@@ -111,6 +111,7 @@ TEST_F(DocumentTest, TitleAndTextRoundTripExactly)
         {"Japanese", QStringLiteral("買い物リスト"), QStringLiteral("牛乳\r\n卵\r\n")},
         {"surrogate pairs", QStringLiteral("\U0001F4DD memo"), QStringLiteral("\U0001F600")},
         {"leading byte order mark", QStringLiteral("\uFEFFtitle"), QStringLiteral("\uFEFFtext")},
+        {"U+0000 inside and last", QStringLiteral("title"), QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0)},
     };
     for (const RoundTripRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -118,7 +119,24 @@ TEST_F(DocumentTest, TitleAndTextRoundTripExactly)
         auto loaded = TDocument::FindById(id);
         EXPECT_EQ(loaded->Title(), row.Title);
         EXPECT_EQ(loaded->Content(), row.Text);
+        // The editor's form, read and written without passing through UTF-16.
+        EXPECT_EQ(TDocument::FindById(id)->ContentUtf8(), row.Text.toUtf8());
+        loaded->SetContentUtf8(row.Text.toUtf8() + "\r\n");
+        loaded->Update();
+        EXPECT_EQ(TDocument::FindById(id)->Content(), row.Text + QStringLiteral("\r\n"));
     }
+}
+
+// Bytes that are not UTF-8, written by another program, reach the editor as SQLite converts them,
+// never as they are: the editor and the highlighter count on well-formed UTF-8.
+TEST_F(DocumentTest, StoredBytesThatAreNotUtf8AreReadConverted)
+{
+    const int id = SaveMemo(QStringLiteral("memo"), QString())->Id();
+    Memo.ExecSQL(QStringLiteral("UPDATE contents SET content = CAST(X'61FF62C3' AS TEXT) WHERE id = %1;").arg(id));
+    auto loaded = TDocument::FindById(id);
+    const QByteArray text = loaded->ContentUtf8();
+    EXPECT_TRUE(text.startsWith('a'));
+    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text) << "well-formed";
 }
 
 TEST_F(DocumentTest, SaveLoadsTheNewRowBack)

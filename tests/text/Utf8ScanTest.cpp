@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct TScanRow
@@ -47,6 +49,10 @@ class Utf8ScanTest : public testing::TestWithParam<TScanRow>
 TEST_P(Utf8ScanTest, JudgesTheBytes)
 {
     EXPECT_EQ(IsUtf8WithNonAscii(GetParam().Bytes), GetParam().Expected);
+    // Well-formed: the rows above, with plain ASCII (and nothing) well-formed too.
+    const auto& bytes = GetParam().Bytes;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+    EXPECT_EQ(IsWellFormedUtf8(bytes), GetParam().Expected || ascii);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Utf8ScanTest, testing::ValuesIn(ScanRows),
