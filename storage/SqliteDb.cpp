@@ -158,9 +158,8 @@ bool TSqlConnection::ReadStoredUtf8(const char* table, const char* column, qint6
     QByteArray value(sqlite3_blob_bytes(blob), Qt::Uninitialized);
     AdviseLargeBuffer(value.data(), size_t(value.size()));
     if (const int rc = sqlite3_blob_read(blob, value.data(), int(value.size()), 0); rc != SQLITE_OK)
-        throw EDatabaseError(QStringLiteral("%1 (reading %2 of %3 from \"%4\")")
-                                 .arg(ErrorText(FHandle, rc), QString::fromUtf8(column), QString::fromUtf8(table), FDataBase),
-                             rc);
+        ThrowSqliteError(FHandle, rc, FDataBase,
+                         QStringLiteral("reading %1 of %2 from").arg(QString::fromUtf8(column), QString::fromUtf8(table)));
     text = std::move(value);
     return true;
 }
@@ -229,10 +228,8 @@ void TSqlStatement::BindUtf8(const char* name, QByteArrayView value)
     const int rc = sqlite3_bind_text64(FHandle, ParameterIndex(name), data, sqlite3_uint64(value.size()),
                                        SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK)
-        throw EDatabaseError(QStringLiteral("%1 (binding %2 of \"%3\")")
-                                 .arg(ErrorText(FConnection.Handle(), rc), QString::fromUtf8(name),
-                                      SqlForMessage(sqlite3_sql(FHandle))),
-                             rc);
+        ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(),
+                         QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));
 }
 
 void TSqlStatement::Bind(const char* name, int value)

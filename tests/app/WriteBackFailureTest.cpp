@@ -239,9 +239,11 @@ TEST_F(TWriteBackFailureTest, AFailedWriteBackAtTheEndAsksToRetrySaveToAFileOrDi
         EXPECT_TRUE(Script.MessageAnswers.empty());
         EXPECT_TRUE(Script.SaveFileAnswers.empty());
         EXPECT_EQ(StoredContent(1), c.Stored ? TypedText(c.Failure) : OldText);
-        for (const auto& question : Script.Asked)
-            if (question.Kind == QLatin1String("save"))
+        for (const auto& question : Script.Asked) {
+            if (question.Kind == QLatin1String("save")) {
                 EXPECT_EQ(question.Initial, QDir::homePath() + QStringLiteral("/a.txt")) << "named after the memo";
+            }
+        }
         EXPECT_EQ(QFileInfo::exists(savedFile), c.SavedToFile);
         if (c.SavedToFile) {
             QFile file(savedFile);
