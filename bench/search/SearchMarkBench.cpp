@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Marking every match in a generated memo of mixed Japanese and ASCII, in the real editor: the
 // engine over each line and the marks added as a Find adds them, then a search through every line
-// that finds nothing (the worst case of the search a Find makes after marking).
+// that finds nothing (the worst case of the search a Find makes after marking), and a whole Find as
+// the main window makes it from the start of the text: the marks, then the search up to the first
+// match.
 // Prints the median of several runs for each pattern.
 //
-// usage: search-mark-bench [BYTES] [RUNS]   (run with QT_QPA_PLATFORM=offscreen)
+// usage: search-mark-bench [BYTES] [RUNS] [NAME]   (run with QT_QPA_PLATFORM=offscreen)
+//   NAME  runs only the case of that name, for a profile of one pattern (e.g. "regex \\d+")
 #include "MarkdownSample.h"
 #include "app/FMain.h"
 #include "app/MemoEditor.h"
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +54,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const std::size_t bytes = argc > 1 ? std::size_t(std::atoll(argv[1])) : 8u << 20;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::string only = argc > 3 ? argv[3] : "";
 
     TMemoEditor editor(nullptr);
     editor.resize(900, 700);
@@ -72,12 +77,15 @@ int main(int argc, char** argv)
         {"regex snake_\\w+", &regex, u"snake_\\w+"},
     };
     for (const TCase& c : cases) {
+        if (!only.empty() && only != c.Name)
+            continue;
         c.Engine->SetOptions({});
         c.Engine->SetPattern(c.Pattern);
         std::vector<double> mark;
         std::vector<double> find;
         std::vector<double> markCpu;
         std::vector<double> findCpu;
+        std::vector<double> wholeCpu;
         int marks = 0;
         for (int run = 0; run < runs; ++run) {
             c.Engine->SetPattern(c.Pattern);
@@ -100,9 +108,18 @@ int main(int argc, char** argv)
             find.push_back(double(timer.nsecsElapsed()) / 1e6);
             findCpu.push_back(CpuMs() - cpu);
             QCoreApplication::processEvents();
+            // A whole Find from the start of the text, as TfrmMain::Find makes it.
+            editor.SetSelStart(0);
+            c.Engine->SetPattern(c.Pattern);
+            cpu = CpuMs();
+            MarkAll(editor, *c.Engine, id);
+            editor.SearchReplace(QString::fromUtf16(c.Pattern), QString(), TSynSearchOptions{});
+            wholeCpu.push_back(CpuMs() - cpu);
+            QCoreApplication::processEvents();
         }
-        std::printf("%-18s %7d marks  mark all %7.1f ms (cpu %7.1f)  search finding nothing %7.1f ms (cpu %7.1f)\n",
-                    c.Name, marks, Median(mark), Median(markCpu), Median(find), Median(findCpu));
+        std::printf("%-18s %7d marks  mark all %7.1f ms (cpu %7.1f)  search finding nothing %7.1f ms (cpu %7.1f)"
+                    "  whole find from the start cpu %7.1f ms\n",
+                    c.Name, marks, Median(mark), Median(markCpu), Median(find), Median(findCpu), Median(wholeCpu));
     }
     return 0;
 }
