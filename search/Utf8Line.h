@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // Decodes N bytes at P into Out, which grows as needed, and returns the number of UTF-16 units.
 // An invalid byte becomes U+FFFD.
 std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out);
+
+// The UTF-8 of UTF-16 Units; a surrogate without its partner is written as it stands.
+std::string EncodeUtf8(std::u16string_view units);
 
 // The number of UTF-16 units that DecodeUtf8 makes of the N bytes at P.
 std::size_t Utf16Length(const unsigned char* p, std::size_t n);

@@ -17,6 +17,7 @@
 // matches; otherwise only the lines where its bytes can be are decoded and searched by the
 // engine. A regular expression runs on the bytes too when it suits them (TUtf8Regex).
 #include "Tool.h"
+#include "StdoutBuffer.h"
 
 #include "SearchArgs.h"
 #include "search/PlainBytes.h"
@@ -168,40 +169,11 @@ template <typename F> bool ForEachFileBlock(const char* path, F&& visit)
     return ok;
 }
 
-class TOutput
-{
-public:
-    ~TOutput() { Flush(); }
-    std::string& Buffer() { return FBuffer; }
-    void Put(std::size_t value)
-    {
-        char digits[24];
-        FBuffer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    }
-    void MaybeFlush()
-    {
-        if (FBuffer.size() >= (1u << 20))
-            Flush();
-    }
-    bool Flush()
-    {
-        if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) != FBuffer.size())
-            FFailed = true;
-        FBuffer.clear();
-        return !FFailed;
-    }
-    bool Finish() { return Flush() && std::fflush(stdout) == 0; }
-
-private:
-    std::string FBuffer;
-    bool FFailed = false;
-};
-
 // Finds the marks of each line and writes them.
 class TFinder
 {
 public:
-    TFinder(TSynEditSearchCustom& engine, TPlainBytePattern& filter, std::unique_ptr<TUtf8Regex> utf8Regex, TOutput& out)
+    TFinder(TSynEditSearchCustom& engine, TPlainBytePattern& filter, std::unique_ptr<TUtf8Regex> utf8Regex, TStdoutBuffer& out)
         : FEngine(engine), FFilter(filter), FUtf8Regex(std::move(utf8Regex)), FOut(out),
           FWholeWord(engine.Options().Contains(ssoWholeWord))
     {
@@ -342,7 +314,7 @@ private:
     TSynEditSearchCustom& FEngine;
     TPlainBytePattern& FFilter;
     std::unique_ptr<TUtf8Regex> FUtf8Regex;
-    TOutput& FOut;
+    TStdoutBuffer& FOut;
     const bool FWholeWord;
     bool FTuned = false;
     bool FRegexChecked = false;
@@ -363,7 +335,7 @@ int RunFind(std::span<char* const> args)
     }
     auto engine = MakeSearchEngine(parsed, parsed.Positional[0]);
     const char* const path = parsed.Positional[1];
-    TOutput out;
+    TStdoutBuffer out;
     if (engine->Pattern().empty())
         return ForEachFileBlock(path, [](const unsigned char*, std::size_t, bool) {}) ? 0 : 1;
     TPlainBytePattern filter = parsed.Regex ? TPlainBytePattern() : TPlainBytePattern(engine->Pattern(), parsed.Options);

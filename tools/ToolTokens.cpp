@@ -10,6 +10,7 @@
 // With --summary only the number of lines, the number of tokens of each kind and the final state
 // are printed.
 #include "Tool.h"
+#include "StdoutBuffer.h"
 
 #include "highlight/SynHighlighterMarkdown.h"
 
@@ -25,47 +26,7 @@
 
 namespace {
 
-// Output collected in a large buffer and written in few calls.
-class TOutput
-{
-public:
-    TOutput() { FBuffer.reserve(Capacity + 256); }
-    ~TOutput() { Flush(); }
-
-    void Put(char c)
-    {
-        FBuffer += c;
-    }
-    void Put(std::string_view s) { FBuffer += s; }
-    void Put(std::size_t value)
-    {
-        char digits[24];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-        (void)error;
-        FBuffer.append(digits, end);
-    }
-    void EndLine()
-    {
-        FBuffer += '\n';
-        if (FBuffer.size() >= Capacity)
-            Flush();
-    }
-    bool Flush()
-    {
-        if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) != FBuffer.size())
-            FFailed = true;
-        FBuffer.clear();
-        return !FFailed;
-    }
-    bool Finish() { return Flush() && std::fflush(stdout) == 0; }
-
-private:
-    static constexpr std::size_t Capacity = 1 << 20;
-    std::string FBuffer;
-    bool FFailed = false;
-};
-
-void PutState(TOutput& out, TRangeInfo state)
+void PutState(TStdoutBuffer& out, TRangeInfo state)
 {
     out.Put(std::size_t(state.State));
     out.Put('.');
@@ -112,7 +73,7 @@ int RunTokens(std::span<char* const> args)
     const std::u16string_view all(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
 
     TSynMarkdownSyn syn;
-    TOutput out;
+    TStdoutBuffer out;
     std::array<std::size_t, TokenKindCount> counts{};
     std::size_t lineCount = 0;
     std::size_t start = 0;

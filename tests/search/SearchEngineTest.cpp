@@ -3,6 +3,7 @@
 // CharStart-CharEnd the editor would get) and what replacing each of them once gives.
 #include "search/SynEditRegexSearch.h"
 #include "search/SynEditSearch.h"
+#include "search/Utf8Line.h"
 
 #include <gtest/gtest.h>
 
@@ -51,28 +52,7 @@ std::u16string ReplaceAll(TSynEditSearchCustom& engine, std::u16string_view line
 
 std::string Utf8(std::u16string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return EncodeUtf8(text);
 }
 
 TEST(SearchOptions, OneByteWithTheBitValuesOfEachOption)
