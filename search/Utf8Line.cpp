@@ -5,12 +5,50 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// The character that starts at I of the N bytes at P, where the fast loops of DecodeUtf8 and
+// Utf16Length stop: its code point, with Length set to its bytes. An invalid byte is read as
+// U+FFFD of one byte.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline char32_t ReadCharacter(const unsigned char* p, std::size_t i, std::size_t n, std::size_t& length)
+{
+    const auto continuation = [p](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
+    const unsigned char c = p[i];
+    length = 1;
+    if (c < 0x80)
+        return c;
+    if (c >= 0xC2 && c < 0xE0 && i + 1 < n && continuation(i + 1)) {
+        length = 2;
+        return char32_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+    }
+    if (c >= 0xE0 && c < 0xF0 && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
+        const char32_t cp = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+            length = 3;
+            return cp;
+        }
+    }
+    if (c >= 0xF0 && c < 0xF5 && i + 3 < n && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+        const char32_t cp = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                     (p[i + 3] & 0x3F));
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            length = 4;
+            return cp;
+        }
+    }
+    return 0xFFFD;
+}
+
+} // namespace
+
 std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out)
 {
     if (out.size() < n)
         out.resize(n);
     char16_t* o = out.data();
-    const auto continuation = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
     std::size_t i = 0;
     while (i < n) {
         // Runs of ASCII, eight bytes at a time.
@@ -54,44 +92,21 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
         }
         if (i >= n)
             break;
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            *o++ = c;
-            ++i;
-            continue;
+        std::size_t length;
+        const char32_t cp = ReadCharacter(p, i, n, length);
+        if (cp >= 0x10000) {
+            *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *o++ = char16_t(cp);
         }
-        if (c >= 0xC2 && c < 0xE0 && i + 1 < n && continuation(i + 1)) {
-            *o++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-            continue;
-        }
-        if (c >= 0xE0 && c < 0xF0 && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
-            const char32_t cp = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                *o++ = char16_t(cp);
-                i += 3;
-                continue;
-            }
-        }
-        if (c >= 0xF0 && c < 0xF5 && i + 3 < n && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-            const char32_t cp = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
-                                         (p[i + 3] & 0x3F));
-            if (cp >= 0x10000 && cp <= 0x10FFFF) {
-                *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-                *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-                i += 4;
-                continue;
-            }
-        }
-        *o++ = 0xFFFD;
-        ++i;
+        i += length;
     }
     return std::size_t(o - out.data());
 }
 
 std::size_t Utf16Length(const unsigned char* p, std::size_t n)
 {
-    const auto continuation = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
     std::size_t units = 0;
     std::size_t i = 0;
     while (i < n) {
@@ -131,33 +146,9 @@ std::size_t Utf16Length(const unsigned char* p, std::size_t n)
         }
         if (i >= n)
             break;
-        const unsigned char c = p[i];
-        ++units;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c < 0xE0 && i + 1 < n && continuation(i + 1)) {
-            i += 2;
-            continue;
-        }
-        if (c >= 0xE0 && c < 0xF0 && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
-            const char32_t cp = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                i += 3;
-                continue;
-            }
-        }
-        if (c >= 0xF0 && c < 0xF5 && i + 3 < n && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-            const char32_t cp = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
-                                         (p[i + 3] & 0x3F));
-            if (cp >= 0x10000 && cp <= 0x10FFFF) {
-                ++units; // a surrogate pair
-                i += 4;
-                continue;
-            }
-        }
-        ++i; // an invalid byte: U+FFFD
+        std::size_t length;
+        units += ReadCharacter(p, i, n, length) >= 0x10000 ? 2 : 1; // a surrogate pair, or one unit
+        i += length;
     }
     return units;
 }
