@@ -49,9 +49,31 @@ struct TCommand
     QStyle::StandardPixmap StandardIcon;
 };
 
-// A symbolic theme icon (one-coloured), drawn in the palette's button text colour at each paint,
-// so that it shows on a dark tool bar too and follows a change of visual style.
-class TTintedIconEngine : public QIconEngine
+// An icon painted in the palette's button text colour (greyed when disabled) at each paint, so
+// that it shows on a dark tool bar too and follows a change of visual style. Its pixmaps are
+// painted the same way.
+class TButtonTextIconEngine : public QIconEngine
+{
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap image(size);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return image;
+    }
+
+protected:
+    static QColor ButtonTextColor(QIcon::Mode mode)
+    {
+        return QApplication::palette().color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                             QPalette::ButtonText);
+    }
+};
+
+// A symbolic theme icon (one-coloured), drawn in the button text colour.
+class TTintedIconEngine : public TButtonTextIconEngine
 {
 public:
     explicit TTintedIconEngine(QIcon icon) : FIcon(std::move(icon)) {}
@@ -61,21 +83,11 @@ public:
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         QImage image = FIcon.pixmap(rect.size(), ratio, QIcon::Normal, state).toImage()
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QPalette palette = QApplication::palette();
         QPainter tint(&image);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(image.rect(), palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
-                                                  QPalette::ButtonText));
+        tint.fillRect(image.rect(), ButtonTextColor(mode));
         tint.end();
         painter->drawImage(rect, image);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap image(size);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return image;
     }
     QIconEngine* clone() const override { return new TTintedIconEngine(FIcon); }
 
@@ -106,10 +118,10 @@ QFont DesignEditorFont()
     return font;
 }
 
-// One glyph of an icon font, drawn at whatever size the button asks for, in the palette's button
-// text colour (greyed when disabled). As an icon it stays on its button whatever the action's
-// state: Qt resets a tool button's text from its action at every change, never its icon.
-class TGlyphIconEngine : public QIconEngine
+// One glyph of an icon font, drawn at whatever size the button asks for, in the button text
+// colour. As an icon it stays on its button whatever the action's state: Qt resets a tool
+// button's text from its action at every change, never its icon.
+class TGlyphIconEngine : public TButtonTextIconEngine
 {
 public:
     TGlyphIconEngine(QString family, QString glyph) : FFamily(std::move(family)), FGlyph(std::move(glyph)) {}
@@ -118,20 +130,11 @@ public:
     {
         QFont font(FFamily);
         font.setPixelSize(qMax(1, rect.height()));
-        const QPalette palette = QApplication::palette();
         painter->save();
         painter->setFont(font);
-        painter->setPen(palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText));
+        painter->setPen(ButtonTextColor(mode));
         painter->drawText(rect, Qt::AlignCenter, FGlyph);
         painter->restore();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap image(size);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return image;
     }
     QIconEngine* clone() const override { return new TGlyphIconEngine(FFamily, FGlyph); }
 
