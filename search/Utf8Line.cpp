@@ -42,13 +42,17 @@ inline char32_t ReadCharacter(const unsigned char* p, std::size_t i, std::size_t
     return 0xFFFD;
 }
 
-} // namespace
-
-std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out)
+// The UTF-16 of the N bytes at P: written to O when Store, else only counted. Returns the number
+// of UTF-16 units. One loop for both, so the length always matches what the decoder makes.
+template <bool Store>
+std::size_t Utf8ToUtf16(const unsigned char* p, std::size_t n, char16_t* o)
 {
-    if (out.size() < n)
-        out.resize(n);
-    char16_t* o = out.data();
+    std::size_t units = 0;
+    const auto put = [o, &units](char16_t unit) {
+        if constexpr (Store)
+            o[units] = unit;
+        ++units;
+    };
     std::size_t i = 0;
     while (i < n) {
         // Runs of ASCII, eight bytes at a time.
@@ -57,9 +61,10 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
             std::memcpy(&word, p + i, 8);
             if (word & 0x8080808080808080ull)
                 break;
-            for (int k = 0; k < 8; ++k)
-                o[k] = char16_t(p[i + k]);
-            o += 8;
+            if constexpr (Store)
+                for (int k = 0; k < 8; ++k)
+                    o[units + k] = char16_t(p[i + k]);
+            units += 8;
             i += 8;
         }
         // Japanese text: kana and kanji (three bytes each) with single ASCII characters between,
@@ -70,7 +75,7 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
             if constexpr (std::endian::native != std::endian::little)
                 break;
             if ((word & 0x80) == 0) {
-                *o++ = char16_t(word & 0x7F);
+                put(char16_t(word & 0x7F));
                 ++i;
                 continue;
             }
@@ -79,7 +84,7 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
             const char32_t cp = char32_t(((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F));
             if (cp < 0x800 || (cp & 0xF800) == 0xD800)
                 break;
-            *o++ = char16_t(cp);
+            put(char16_t(cp));
             i += 3;
         }
         // Runs of three-byte characters (kana and kanji).
@@ -87,7 +92,7 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
             const char32_t cp = char32_t(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
             if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
                 break;
-            *o++ = char16_t(cp);
+            put(char16_t(cp));
             i += 3;
         }
         if (i >= n)
@@ -95,62 +100,28 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16
         std::size_t length;
         const char32_t cp = ReadCharacter(p, i, n, length);
         if (cp >= 0x10000) {
-            *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            put(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            put(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         } else {
-            *o++ = char16_t(cp);
+            put(char16_t(cp));
         }
         i += length;
     }
-    return std::size_t(o - out.data());
+    return units;
+}
+
+} // namespace
+
+std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::vector<char16_t>& out)
+{
+    if (out.size() < n)
+        out.resize(n);
+    return Utf8ToUtf16<true>(p, n, out.data());
 }
 
 std::size_t Utf16Length(const unsigned char* p, std::size_t n)
 {
-    std::size_t units = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            units += 8;
-            i += 8;
-        }
-        // Kana, kanji and single ASCII characters, as DecodeUtf8 reads them.
-        while (i + 4 <= n) {
-            std::uint32_t word;
-            std::memcpy(&word, p + i, 4);
-            if constexpr (std::endian::native != std::endian::little)
-                break;
-            if ((word & 0x80) == 0) {
-                ++units;
-                ++i;
-                continue;
-            }
-            if ((word & 0x00C0C0F0u) != 0x008080E0u)
-                break;
-            const char32_t cp = char32_t(((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F));
-            if (cp < 0x800 || (cp & 0xF800) == 0xD800)
-                break;
-            ++units;
-            i += 3;
-        }
-        while (i + 3 <= n && (p[i] & 0xF0) == 0xE0 && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-            const char32_t cp = char32_t(((p[i] & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
-                break;
-            ++units;
-            i += 3;
-        }
-        if (i >= n)
-            break;
-        std::size_t length;
-        units += ReadCharacter(p, i, n, length) >= 0x10000 ? 2 : 1; // a surrogate pair, or one unit
-        i += length;
-    }
-    return units;
+    return Utf8ToUtf16<false>(p, n, nullptr);
 }
 
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from)
