@@ -9,6 +9,7 @@
 #include "search/SynEditSearch.h"
 #include "storage/MMemoReader.h"
 #include "storage/StorageFixture.h"
+#include "text/Bytes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -96,13 +97,7 @@ TEST_P(LineSearch, TextAndStoredUtf8GiveTheSameLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSearch, ::testing::ValuesIn(LineCases),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return TestName(info.param.Name); });
 
 TEST(LineSearchStops, AtAnAbandonedLineAndWhenCancelled)
 {
@@ -407,13 +402,7 @@ TEST_P(EngineAcrossMemos, MatchesADirectSearchOfEachMemo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineAcrossMemos, ::testing::ValuesIn(EngineCases),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return TestName(info.param.Name); });
 
 struct TRequiredCase
 {
