@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: MIT
 // velumora-tool tokens: how a file is cut into lines, the listing format, --summary, errors, and
 // the reference listings of tests/data/markdown-*.md.
+#include "support/RunTool.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRunResult
-{
-    int ExitCode = -1;
-    QByteArray Output;
-};
+using TRunResult = TToolRun;
 
 TRunResult RunTool(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VELUMORA_TOOL), QStringList{"tokens"} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput()};
+    return RunVelumoraTool(QStringList{"tokens"} + arguments);
 }
 
 struct TListingCase

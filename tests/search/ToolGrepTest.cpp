@@ -5,9 +5,9 @@
 #include "storage/MDataBaseCommon.h"
 #include "storage/MDocument.h"
 #include "storage/MStores.h"
+#include "support/RunTool.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,10 +25,8 @@ struct TRunResult
 
 TRunResult RunGrep(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VELUMORA_TOOL), QStringList{u"grep"_s} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    const TToolRun run = RunVelumoraTool(QStringList{u"grep"_s} + arguments);
+    return {run.ExitCode, QString::fromUtf8(run.Output), QString::fromUtf8(run.Errors)};
 }
 
 class ToolGrepTest : public testing::Test

@@ -4,9 +4,9 @@
 #include "search/SynEditRegexSearch.h"
 #include "search/SynEditSearch.h"
 #include "search/Utf8Line.h"
+#include "support/RunTool.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,12 +16,7 @@
 
 namespace {
 
-struct TRunResult
-{
-    int ExitCode = -1;
-    QByteArray Output;
-    QByteArray Errors;
-};
+using TRunResult = TToolRun;
 
 TRunResult RunTool(const QStringList& arguments, const QByteArray& content)
 {
@@ -32,10 +27,7 @@ TRunResult RunTool(const QStringList& arguments, const QByteArray& content)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    QProcess process;
-    process.start(QStringLiteral(VELUMORA_TOOL), arguments + QStringList{path});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunVelumoraTool(arguments + QStringList{path});
 }
 
 struct TToolCase
