@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <limits>
+
 // Registering the marks' look, adding and removing them use this one kind.
 const QUuid TfrmMain::FindMarkId(QStringLiteral("{6f1c9a52-3d0e-4b7a-9c51-2e8d4f7b0a13}"));
 
@@ -60,7 +62,8 @@ void TfrmMain::Find(bool backward)
     if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
         return;
     const int previous = edtMain->SelStart();
-    edtMain->SetSelStart(backward ? int(edtMain->Text().size()) : 0);
+    // Past the end counts as the end: the text need not be measured (or converted) for that.
+    edtMain->SetSelStart(backward ? std::numeric_limits<int>::max() : 0);
     if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
         return;
     ShowInfoMessage(QStringLiteral("見つかりませんでした。"));

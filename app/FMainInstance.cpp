@@ -110,7 +110,10 @@ void TfrmMain::ListenForLaterStarts(const QString& serverName)
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(serverName)) {
         QLocalServer::removeServer(serverName);
-        server->listen(serverName);
+        // Without the socket a later start on this folder finds the lock held and says so rather
+        // than handing over; this program works on all the same.
+        if (!server->listen(serverName))
+            qWarning("No local socket %s for later starts: %s", qPrintable(serverName), qPrintable(server->errorString()));
     }
     connect(server, &QLocalServer::newConnection, this, [this, server] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {

@@ -122,26 +122,13 @@ void TfrmMain::actDeleteExecute()
     TDocument* deleted = FEditingDocument;
     const int row = RowOf(deleted);
 
-    TSqlConnection& connection = dbMain;
-    bool open = false;
+    TDataBaseCommon::Transaction([id = deleted->Id()] { TDocument::DeleteByIdWithContent(id); });
     try {
-        connection.ExecSQL(QStringLiteral("BEGIN IMMEDIATE;"));
-        open = true;
-        TDocument::DeleteByIdWithContent(deleted->Id());
-        connection.ExecSQL(QStringLiteral("COMMIT;"));
-        open = false;
         RemoveDocument(row);
         edtMain->SetModified(false);
         lsbTitle->SetItemIndex(qMin(row, lsbTitle->Count() - 1));
         ReloadDocumentList();
     } catch (...) {
-        if (open) {
-            try {
-                connection.ExecSQL(QStringLiteral("ROLLBACK;"));
-            } catch (const EDatabaseError&) {
-                // SQLite may have ended the transaction itself; the first error is the one shown.
-            }
-        }
         // Once the memo is gone, some memo must be current again even when the reload failed.
         if (!FEditingDocument)
             ShowAfterFailedReload();

@@ -30,6 +30,9 @@ void TfrmMain::lsbTitleStartDrag()
 
 void TfrmMain::lsbTitleDragOver(int row)
 {
+    // Each move of the mouse reports its row; the marker changes only with the row.
+    if (row == FPassingIndex)
+        return;
     DrawDropLine(FPassingIndex);
     DrawDropLine(row);
     FPassingIndex = row;

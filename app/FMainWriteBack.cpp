@@ -55,10 +55,8 @@ void TfrmMain::WriteContentAtEnd()
         try {
             WriteContent();
             return;
-        } catch (const EDatabaseError& e) {
-            reason = DescribeStorageError(e);
         } catch (const std::exception& e) {
-            reason = QString::fromUtf8(e.what());
+            reason = ErrorMessageOf(e);
         }
         switch (AskAboutUnstoredText(reason)) {
         case TModalResult::mrDiscard:

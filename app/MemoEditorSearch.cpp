@@ -2,6 +2,7 @@
 // The memo editor's search and replace and its marks: what the find and replace commands rely on,
 // over QScintilla. Lines are Scintilla's; columns are 1-based UTF-16 units within a line.
 #include "app/MemoEditor.h"
+#include "app/QtColorRef.h"
 
 #include "search/PlainBytes.h"
 #include "search/SynEditRegexSearch.h"
@@ -359,6 +360,7 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
     }
 
     int replaced = 0;
+    const std::u16string replacementUnits = replacement.toStdU16String();
     long line = caretLine;
     int startColumn = caretColumn;
     while (line < SendScintilla(SCI_GETLINECOUNT)) {
@@ -393,7 +395,7 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
                 if (action == raReplaceAll)
                     prompt = false;
             }
-            const QByteArray with = QString::fromStdU16String(engine.Replace(lineText, i, replacement.toStdU16String())).toUtf8();
+            const QByteArray with = QString::fromStdU16String(engine.Replace(lineText, i, replacementUnits)).toUtf8();
             SendScintilla(SCI_SETTARGETRANGE, start, end);
             SendScintilla(SCI_REPLACETARGET, long(with.size()), with.constData());
             SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
@@ -434,9 +436,8 @@ void TMemoEditor::RegisterIndicatorSpec(const QUuid& id, const TSynIndicatorSpec
     case TSynIndicatorStyle::sisRoundedFilledRectangle: style = INDIC_ROUNDBOX; break;
     }
     SendScintilla(SCI_INDICSETSTYLE, number, long(style));
-    const QColor fill = look.Background;
-    SendScintilla(SCI_INDICSETFORE, number, long(fill.red() | (fill.green() << 8) | (fill.blue() << 16)));
-    SendScintilla(SCI_INDICSETALPHA, number, long(fill.alpha()));
+    SendScintilla(SCI_INDICSETFORE, number, long(ToColorRef(look.Background)));
+    SendScintilla(SCI_INDICSETALPHA, number, long(look.Background.alpha()));
     SendScintilla(SCI_INDICSETOUTLINEALPHA, number, long(look.Foreground.alpha()));
     SendScintilla(SCI_INDICSETUNDER, number, 1L);
 }

@@ -45,7 +45,9 @@ void TMemoReader::ForEachContent(TOrder order, int first, int last,
     rows.Bind(":Last", ascending ? last : first);
     for (;;) {
         rows.Reset();
-        sqlite3_bind_int64(rows.Handle(), 1, after);
+        if (const int rc = sqlite3_bind_int64(rows.Handle(), sqlite3_bind_parameter_index(rows.Handle(), ":After"), after);
+            rc != SQLITE_OK)
+            throw EDatabaseError(QStringLiteral("binding :After: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
         bool any = false;
         while (rows.Step()) {
             any = true;
