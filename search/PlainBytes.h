@@ -66,7 +66,9 @@ public:
             return true;
         if (p[at] < 0x80)
             return TSynEditSearch::IsWordSeparator(p[at]);
-        return p[at] == 0xC2 && at + 1 < n && TSynEditSearch::IsWordSeparator(p[at + 1]);
+        // U+00A7, U+00B0 and U+00B4: C2 and a continuation byte. C2 before anything else is an
+        // invalid byte, which decodes to U+FFFD, no separator.
+        return p[at] == 0xC2 && at + 1 < n && p[at + 1] >= 0x80 && TSynEditSearch::IsWordSeparator(p[at + 1]);
     }
 
     // Whether the match of MatchBytes bytes at At, among the N bytes of a line at P, stands

@@ -254,11 +254,6 @@ private:
     // search the line.
     bool LineByUtf8Regex(const unsigned char* p, std::size_t n)
     {
-        if (!FRegexChecked) {
-            // Compiles the engine's pattern: one that does not compile fails as it always has.
-            FEngine.FindAll(std::u16string_view());
-            FRegexChecked = true;
-        }
         if (!FUtf8Regex->FindAll(p, n, FStarts, FEnds))
             return false;
         if (FStarts.empty())
@@ -317,7 +312,6 @@ private:
     TStdoutBuffer& FOut;
     const bool FWholeWord;
     bool FTuned = false;
-    bool FRegexChecked = false;
     std::vector<std::size_t> FStarts;
     std::vector<std::size_t> FEnds;
     std::vector<char16_t> FUnits;
@@ -344,6 +338,9 @@ int RunFind(std::span<char* const> args)
         utf8Regex = TUtf8Regex::Create(parsed.Positional[0], parsed.Options.Contains(ssoMatchCase));
     TFinder finder(*engine, filter, std::move(utf8Regex), out);
     try {
+        // Compiles the pattern first: one that does not compile fails whatever the file holds,
+        // an empty file included.
+        engine->FindAll(std::u16string_view());
         if (!ForEachFileBlock(path, [&](const unsigned char* p, std::size_t n, bool last) { finder.Block(p, n, last); }))
             return 1;
     } catch (const ESearchError& e) {

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Tool, ToolSearchTest, testing::Values(
     TToolCase{"find_columns_in_utf16_units", {"find", "b"}, "\xF0\xA0\xAE\xB7" "ab\n", "1\t4-5\n"},
     TToolCase{"find_match_case", {"find", "--match-case", "A"}, "a A\n", "1\t3-4\n"},
     TToolCase{"find_whole_word", {"find", "--whole-word", "cat"}, "cat cats\n", "1\t1-4\n"},
+    TToolCase{"find_whole_word_invalid_byte_is_no_separator", {"find", "--whole-word", "cat"},
+              "cat\xC2 x\ncat\xC2\xA7\n", "2\t1-4\n"},
     TToolCase{"find_regex", {"find", "--regex", "\\d+"}, "a12b3\n", "1\t2-4 5-6\n"},
     TToolCase{"find_regex_empty_line_gets_no_mark", {"find", "--regex", "^"}, "a\n\nb", "1\t1-1\n3\t1-1\n"},
     TToolCase{"find_dash_dash_before_pattern", {"find", "--", "--x"}, "a --x\n", "1\t3-6\n"},
@@ -82,14 +84,16 @@ INSTANTIATE_TEST_SUITE_P(Tool, ToolSearchTest, testing::Values(
 TEST(ToolSearchErrors, InvalidPatternPrintsTheEngineMessageAndExitsTwo)
 {
     for (const char* command : {"find", "replace"}) {
-        QStringList arguments{command, "--regex", "(a"};
-        if (QByteArray(command) == "replace")
-            arguments << "x";
-        const TRunResult result = RunTool(arguments, "a\n");
-        EXPECT_EQ(result.ExitCode, 2) << command;
-        EXPECT_EQ(QString::fromUtf8(result.Errors).trimmed(),
-                  QString::fromUtf8("オフセット 2 で正規表現にエラーがあります: missing closing parenthesis"));
-        EXPECT_TRUE(result.Output.isEmpty());
+        for (const QByteArray& content : {QByteArray("a\n"), QByteArray(), QByteArray("\n\n")}) {
+            QStringList arguments{command, "--regex", "(a"};
+            if (QByteArray(command) == "replace")
+                arguments << "x";
+            const TRunResult result = RunTool(arguments, content);
+            EXPECT_EQ(result.ExitCode, 2) << command << " on " << content.size() << " bytes";
+            EXPECT_EQ(QString::fromUtf8(result.Errors).trimmed(),
+                      QString::fromUtf8("オフセット 2 で正規表現にエラーがあります: missing closing parenthesis"));
+            EXPECT_TRUE(result.Output.isEmpty());
+        }
     }
 }
 
