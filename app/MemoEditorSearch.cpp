@@ -208,8 +208,7 @@ void TMemoEditor::MarkAll(TSynEditSearchCustom& engine, const QUuid& id)
             engine.FindAll(std::u16string_view());
             compiled = true;
             if (!surrogates)
-                utf8Regex = TUtf8Regex::Create(QString::fromStdU16String(pattern).toUtf8().constData(),
-                                               engine.Options().Contains(ssoMatchCase));
+                utf8Regex = TUtf8Regex::Create(EncodeUtf8(pattern), engine.Options().Contains(ssoMatchCase));
         }
         if (utf8Regex && lineLength > 0 && utf8Regex->FindAll(line, lineLength, starts, stops)) {
             for (std::size_t i = 0; i < starts.size(); ++i)

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-std::unique_ptr<TUtf8Regex> TUtf8Regex::Create(const char* pattern, bool matchCase)
+std::unique_ptr<TUtf8Regex> TUtf8Regex::Create(std::string_view pattern, bool matchCase)
 {
-    if (std::strstr(pattern, "\\C"))
+    if (pattern.find("\\C") != std::string_view::npos)
         return nullptr;
     std::unique_ptr<TUtf8Regex> regex(new TUtf8Regex);
     if (!regex->Compile(pattern, matchCase))
@@ -51,7 +51,7 @@ bool TUtf8Regex::FindAll(const unsigned char* p, std::size_t n, std::vector<std:
     return true;
 }
 
-bool TUtf8Regex::Compile(const char* pattern, bool matchCase)
+bool TUtf8Regex::Compile(std::string_view pattern, bool matchCase)
 {
     const std::unique_ptr<pcre2_compile_context_8, void (*)(pcre2_compile_context_8*)> context(
         pcre2_compile_context_create_8(nullptr), pcre2_compile_context_free_8);
@@ -62,7 +62,7 @@ bool TUtf8Regex::Compile(const char* pattern, bool matchCase)
         options |= PCRE2_CASELESS;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    FCode.reset(pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(pattern), PCRE2_ZERO_TERMINATED, options, &errorCode,
+    FCode.reset(pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(pattern.data()), pattern.size(), options, &errorCode,
                                 &errorOffset, context.get()));
     if (!FCode)
         return false;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // The regular-expression engine's matches found by PCRE2's 8-bit library on a line's UTF-8, so
@@ -23,7 +24,7 @@ class TUtf8Regex
 public:
     // Null when the pattern does not compile here or suits UTF-16 better; the engine then
     // searches every line.
-    static std::unique_ptr<TUtf8Regex> Create(const char* pattern, bool matchCase);
+    static std::unique_ptr<TUtf8Regex> Create(std::string_view pattern, bool matchCase);
 
     // Puts the matches of the N bytes at P into Starts and Ends (byte offsets); false when the
     // engine must search the line instead.
@@ -32,7 +33,7 @@ public:
 private:
     TUtf8Regex() = default;
 
-    bool Compile(const char* pattern, bool matchCase);
+    bool Compile(std::string_view pattern, bool matchCase);
 
     static constexpr unsigned char Empty[1] = {0};
 
