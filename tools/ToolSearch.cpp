@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,9 +41,11 @@ bool ReadUtf8(const char* path, QString& text)
         std::fprintf(stderr, "%s: %s\n", path, qPrintable(file.errorString()));
         return false;
     }
+    // The file's byte order mark is no text; a U+FEFF after it is, and QString::fromUtf8 would
+    // drop it as a second mark.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    text = QString::fromUtf8(bytes);
+    text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom).decode(bytes);
     return true;
 }
 

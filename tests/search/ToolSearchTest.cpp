@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Tool, ToolSearchTest, testing::Values(
     TToolCase{"replace_regex_each_once", {"replace", "--regex", "(\\d+)", "[$1]"}, "1", "[1]"},
     TToolCase{"replace_regex_caret_every_line_once", {"replace", "--regex", "^", "> "}, "a\r\n\r\nb", "> a\r\n> \r\n> b"},
     TToolCase{"replace_regex_line_break", {"replace", "--regex", "-", "\\n"}, "a-b", "a\r\nb"},
-    TToolCase{"replace_whole_word", {"replace", "--whole-word", "cat", "dog"}, "cat cats", "dog cats"}));
+    TToolCase{"replace_whole_word", {"replace", "--whole-word", "cat", "dog"}, "cat cats", "dog cats"},
+    // The file's byte order mark is no text; a second U+FEFF is, as in the editor.
+    TToolCase{"replace_keeps_a_second_bom", {"replace", "a", "b"}, "\xEF\xBB\xBF\xEF\xBB\xBF" "a", "\xEF\xBB\xBF" "b"}));
 // clang-format on
 
 TEST(ToolSearchErrors, InvalidPatternPrintsTheEngineMessageAndExitsTwo)
