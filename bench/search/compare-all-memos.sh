@@ -33,11 +33,12 @@ if [ ! -f "$data/memo.db" ]; then
   python3 "$root/bench/search/make_memos.py" "$data"
 fi
 
-# Wall time of one run of a command in milliseconds, its output discarded.
+# Wall time of one run of a command in milliseconds. The output goes to a file, never to
+# /dev/null, which some tools notice and then stop at the first match.
 once_ms() {
   local start end
   start=$(date +%s%N)
-  "$@" >/dev/null
+  "$@" >"$work/out"
   end=$(date +%s%N)
   echo $(((end - start) / 1000))
 }
@@ -51,7 +52,7 @@ versus() {
   for i in "$@"; do [ "$i" = "::" ] && break; ours+=("$i"); done
   split=$((${#ours[@]} + 2))
   peer=("${@:$split}")
-  for i in 1 2; do "${ours[@]}" >/dev/null; "${peer[@]}" >/dev/null; done
+  for i in 1 2; do "${ours[@]}" >"$work/out"; "${peer[@]}" >"$work/out"; done
   : >"$work/ours" ; : >"$work/peer"
   for i in $(seq "$runs"); do
     once_ms "${ours[@]}" >>"$work/ours"

@@ -68,6 +68,7 @@ PY
     # The kill: after the first write transaction opens, plus a random 0 to 40 ms in half the
     # rounds (inside the first write-back) and 0 to 1.2 s in the others (the load of the other
     # memo, or its own write-back); one round in five at a random moment of the whole round.
+    rm -f "$XDG_CONFIG_HOME/moment" # before the killer runs, which may write it at once
     if [ $((RANDOM % 5)) = 0 ]; then
       mode=anywhere
       delay=$(printf '0.%03d' $((RANDOM % 1000)))
@@ -86,7 +87,6 @@ PY
         kill -KILL "$pid" 2>/dev/null ) &
     fi
     killer=$!
-    rm -f "$XDG_CONFIG_HOME/moment"
     # Type into the current memo, switch to the other one and type there, switch back.
     xdotool type --delay 5 "r${round}a." 2>/dev/null || true
     xdotool mousemove --window "$window" 40 $((HEIGHT - 40)) click 1 key Down 2>/dev/null || true

@@ -23,11 +23,17 @@ if [ "${2:-}" = --inside-display ]; then
   xdotool type --delay 250 '議事録'
   sleep 1.5 # the pause after typing, and the search
   # Enter in the field opens the first result once there is one; a slow machine may need longer.
-  for _ in $(seq 30); do
+  # After a Return the caption is watched for 10 s before the next: once the memo opens, the
+  # editor has the focus, and another Return there would replace the selected match.
+  opened=false
+  for _ in $(seq 3); do
     xdotool key Return
-    sleep 1
-    xdotool getwindowname "$window" > "$XDG_CONFIG_HOME/caption.txt"
-    grep -q '週次会議' "$XDG_CONFIG_HOME/caption.txt" && break
+    for _ in $(seq 100); do
+      xdotool getwindowname "$window" > "$XDG_CONFIG_HOME/caption.txt"
+      grep -q '週次会議' "$XDG_CONFIG_HOME/caption.txt" && { opened=true; break; }
+      sleep 0.1
+    done
+    $opened && break
   done
   if [ -n "${SHOT:-}" ] && command -v import > /dev/null; then
     import -window root "$SHOT"
