@@ -11,6 +11,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
   shot=${3:-}
+  # Waits (up to 10 s) until the active window is a "置換" window other than Not: the replace
+  # dialog and its question share that caption. Prints its id.
+  active_replace_window() {
+    local active
+    for _ in $(seq 100); do
+      active=$(xdotool getactivewindow 2>/dev/null || true)
+      if [ -n "$active" ] && [ "$active" != "${1:-}" ] && [ "$(xdotool getwindowname "$active" 2>/dev/null)" = 置換 ]; then
+        echo "$active"
+        return 0
+      fi
+      sleep 0.1
+    done
+    echo "no active 置換 window other than ${1:-none}" >&2
+    return 1
+  }
+  # Waits (up to 10 s) until the window Question is no longer the active one.
+  answered() {
+    for _ in $(seq 100); do
+      [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$1" ] && return 0
+      sleep 0.1
+    done
+    echo "the question $1 is still open" >&2
+    return 1
+  }
   memo=$XDG_CONFIG_HOME/JQW/Velumora/memo.db
   "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
   pid=$!
@@ -48,22 +72,23 @@ if [ "${2:-}" = --inside-display ]; then
   xdotool type --delay 30 banana
   xdotool key Tab
   xdotool type --delay 30 kiwi
+  dialog=$(xdotool getactivewindow)
   xdotool key Return
-  sleep 0.5
+  question=$(active_replace_window "$dialog")
   xdotool key alt+y
-  sleep 0.5
+  answered "$question"
   xdotool windowfocus --sync "$window"
   xdotool key ctrl+r
-  sleep 0.5
+  active_replace_window > /dev/null
   # The dialog keeps its texts: the access keys reach each box, the texts are typed over.
   xdotool key alt+n ctrl+a
   xdotool type --delay 30 apple
   xdotool key alt+p ctrl+a
   xdotool type --delay 30 pear
   xdotool key Return
-  sleep 0.5
+  question=$(active_replace_window "$dialog")
   xdotool key alt+a
-  sleep 0.5
+  answered "$question" # the run is over once its question has gone
   kill -TERM "$pid"
   wait "$pid" || true
   exit 0
