@@ -155,8 +155,11 @@ int RunGrep(std::span<char* const> args)
         }
         std::fwrite(part->Out.data(), 1, part->Out.size(), stdout);
     }
-    if (std::fflush(stdout) != 0)
+    // The error indicator also tells of a large write that went past stdio's buffer and failed.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("velumora-tool grep: the output could not be written\n", stderr);
         return 1;
+    }
     if (first.End == TScanEnd::Abandoned || second.End == TScanEnd::Abandoned) {
         std::fputs("velumora-tool grep: the regular expression reached its match limit; the search was stopped\n", stderr);
         return 3;

@@ -8,6 +8,8 @@
 #include "support/RunTool.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,28 @@ TEST_F(ToolGrepTest, ListsEachMemosLinesInIdOrder)
     const TRunResult result = RunGrep({u"会議"_s, File()});
     EXPECT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
     EXPECT_EQ(result.Output, u"3\t1\t3-5\n3\t3\t1-3 4-6\n6\t1\t3-5\n6\t3\t1-3 4-6\n9\t1\t3-5\n9\t3\t1-3 4-6\n"_s);
+}
+
+// A listing larger than stdio's buffer is written past it; a failed write must still fail the run.
+TEST_F(ToolGrepTest, AnOutputThatCannotBeWrittenFailsTheRun)
+{
+    if (!QFileInfo::exists(u"/dev/full"_s))
+        GTEST_SKIP() << "no /dev/full here";
+    {
+        TSqlConnection connection;
+        OpenMemoStore(connection, File());
+        TDocument document;
+        document.SetTitle(u"long"_s);
+        document.SetContent(u"会議\r\n"_s.repeated(20000));
+        document.Save();
+        CloseMemoStore(connection);
+    }
+    QProcess process;
+    process.setStandardOutputFile(u"/dev/full"_s);
+    process.start(QStringLiteral(VELUMORA_TOOL), {u"grep"_s, u"会議"_s, File()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("could not be written"));
 }
 
 TEST_F(ToolGrepTest, TakesTheOptionsOfFind)
