@@ -125,6 +125,10 @@ void TMemoEditor::UseLargeTextSettings()
     // edit then visits all of them, and the layouts of a 10 MB memo take over 100 MB. Keep the
     // layouts of the lines on screen only.
     SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    // The widths of short runs of text, kept so that laying a line out does not shape its words
+    // again (the highlighter keeps runs short): room for the words and characters of a large
+    // vocabulary, instead of Scintilla's 1,024.
+    SendScintilla(SCI_SETPOSITIONCACHE, 16384);
     // Only changes of the text concern the window and the highlighter; style and line-state
     // changes, sent by the thousand while a memo is coloured, and mark changes, thousands per
     // Find, are not reported.

@@ -82,7 +82,61 @@ void DecodeBytes(std::string_view bytes, std::u16string& units, std::vector<std:
     byteOf.push_back(bytes.size());
 }
 
+// How a character takes part in splitting a line into short runs (SplitRuns).
+enum class TRunClass : unsigned char
+{
+    Space, // U+0020
+    Ascii, // any other ASCII character
+    Cjk,   // a CJK ideograph, a kana (not the combining sound marks), a full-width form
+    Other, // the rest: a run ends next to one only before a space, so no glyph cluster is parted
+};
+
+// The class of the character at Bytes[I], and its length in bytes (an ill-formed byte counts as
+// one Other character).
+TRunClass RunClassAt(std::string_view bytes, std::size_t i, std::size_t& length) noexcept
+{
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    length = 1;
+    if (b0 < 0x80)
+        return b0 == ' ' ? TRunClass::Space : TRunClass::Ascii;
+    if ((b0 & 0xF0) != 0xE0 || i + 2 >= bytes.size())
+        return TRunClass::Other;
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]), b2 = static_cast<unsigned char>(bytes[i + 2]);
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80)
+        return TRunClass::Other;
+    const auto c = char32_t((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+    const bool cjk = (c >= 0x3000 && c <= 0x30FF && c != 0x3099 && c != 0x309A) || (c >= 0x3400 && c <= 0x9FFF) ||
+                     (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF60);
+    if (!cjk)
+        return TRunClass::Other;
+    length = 3;
+    return TRunClass::Cjk;
+}
+
 } // namespace
+
+// Scintilla measures a line in runs of one style, and keeps the widths of runs shorter than 30
+// bytes in its position cache; a longer run goes to Qt's text shaping each time its line is laid
+// out, which for the background wrap of a memo of megabytes adds up to seconds. Words and CJK
+// characters recur: switching between a style and its twin, which looks the same, at word edges
+// and around each CJK character keeps runs short, and the cache answers for most of them.
+void TSynMarkdownLexer::SplitRuns(std::string_view bytes, char* styles)
+{
+    bool twin = false;
+    TRunClass before = TRunClass::Other;
+    for (std::size_t i = 0, length = 0; i < bytes.size(); i += length) {
+        const TRunClass now = RunClassAt(bytes, i, length);
+        // A run ends between a word and a space, between ASCII and CJK, and after each CJK
+        // character; next to any other character only before a space, which starts a cluster.
+        const bool edge = before != TRunClass::Other || now == TRunClass::Space;
+        if (edge && now != TRunClass::Other && (now != before || now == TRunClass::Cjk))
+            twin = !twin;
+        if (twin)
+            for (std::size_t k = i; k < i + length; ++k)
+                styles[k] = char(styles[k] + TwinOffset);
+        before = now;
+    }
+}
 
 TSynMarkdownLexer::TSynMarkdownLexer(QObject* parent) : QsciLexerCustom(parent), FFont(QsciLexer::defaultFont())
 {
@@ -92,9 +146,10 @@ TSynMarkdownLexer::TSynMarkdownLexer(QObject* parent) : QsciLexerCustom(parent),
 
 const TSynHighlighterAttributes* TSynMarkdownLexer::Attribute(int style) const
 {
-    if (style < 0 || style >= TokenKindCount)
+    const int kind = KindOfStyle(style);
+    if (kind < 0)
         return nullptr;
-    return FSyn.AttributeOf(TtkTokenKind(style));
+    return FSyn.AttributeOf(TtkTokenKind(kind));
 }
 
 QString TSynMarkdownLexer::description(int style) const
@@ -106,7 +161,7 @@ QString TSynMarkdownLexer::description(int style) const
 QColor TSynMarkdownLexer::defaultColor(int style) const
 {
     const TSynHighlighterAttributes* attri = Attribute(style);
-    if (attri && attri->Foreground && style != StyleOf(TtkTokenKind::tkUnknown))
+    if (attri && attri->Foreground && KindOfStyle(style) != int(TtkTokenKind::tkUnknown))
         return ToQColor(*attri->Foreground);
     return FTextColor;
 }
@@ -144,6 +199,7 @@ void TSynMarkdownLexer::SetForeground(TtkTokenKind kind, const QColor& color)
         return;
     attri->Foreground = ToColorRef(color);
     setColor(ToQColor(*attri->Foreground), StyleOf(kind));
+    setColor(ToQColor(*attri->Foreground), StyleOf(kind) + TwinOffset);
     if (kind == TtkTokenKind::tkSpace && editor())
         editor()->SendScintilla(Sci::SCI_SETWHITESPACEFORE, 1UL, ToQColor(*attri->Foreground));
 }
@@ -164,6 +220,7 @@ void TSynMarkdownLexer::SetTextColor(const QColor& color)
     FTextColor = color;
     setDefaultColor(color);
     setColor(color, StyleOf(TtkTokenKind::tkUnknown));
+    setColor(color, StyleOf(TtkTokenKind::tkUnknown) + TwinOffset);
 }
 
 void TSynMarkdownLexer::SetPaperColor(const QColor& color)
@@ -179,8 +236,10 @@ void TSynMarkdownLexer::SetEditorFont(const QFont& font)
 {
     FFont = font;
     setDefaultFont(font);
-    for (int style = 0; style < TokenKindCount; ++style)
+    for (int style = 0; style < TokenKindCount; ++style) {
         setFont(StyledFont(style), style);
+        setFont(StyledFont(style), style + TwinOffset);
+    }
 }
 
 void TSynMarkdownLexer::setEditor(QsciScintilla* newEditor)
@@ -240,6 +299,7 @@ TRangeInfo TSynMarkdownLexer::StyleLine(long line, TRangeInfo before)
         std::fill(styles + FByteOf[token.Start], styles + FByteOf[token.Start + token.Length],
                   char(StyleOf(token.Kind)));
     }
+    SplitRuns(text, styles);
     return after;
 }
 

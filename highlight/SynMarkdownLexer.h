@@ -39,6 +39,15 @@ public:
     // (QsciScintilla::setBraceMatching) knows exactly these pairs.
     static constexpr std::string_view Brackets = TSynMarkdownSyn::Brackets;
     static constexpr int StyleOf(TtkTokenKind kind) noexcept { return int(kind); }
+    // The twin of a kind's style: the same colours and font, another style number.
+    static constexpr int TwinOffset = 16;
+    // The kind a style shows, or -1.
+    static constexpr int KindOfStyle(int style) noexcept
+    {
+        if (style >= TwinOffset)
+            style -= TwinOffset;
+        return style >= 0 && style < TokenKindCount ? style : -1;
+    }
 
     const char* language() const override { return "Markdown"; }
     QString description(int style) const override;
@@ -95,6 +104,7 @@ private:
     // returns the state after it.
     TRangeInfo StyleLine(long line, TRangeInfo before);
     void FlushStyles();
+    static void SplitRuns(std::string_view bytes, char* styles);
     // Sends the pending run, then starts a new one at Position (bytes).
     void StartStyling(long position);
     QFont StyledFont(int style) const;

@@ -50,6 +50,11 @@ protected:
     }
 
     long Send(unsigned message, unsigned long w = 0, long l = 0) { return FEditor.SendScintilla(message, w, l); }
+    // The kind shown at byte Position (a style or its twin).
+    int KindAt(long position)
+    {
+        return TSynMarkdownLexer::KindOfStyle(int(Send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position))));
+    }
 
     TMemoEditor FEditor{nullptr};
     TSynMarkdownLexer* FLexer = nullptr;
@@ -68,7 +73,7 @@ TEST_F(LargeMemoTest, TheFirstScreenIsColouredAtOnceAndATypedKeyWaitsForNoColour
     // ran while the window was waited for), not from the memo's 300,000 lines.
     const long length = Send(Sci::SCI_GETLENGTH);
     EXPECT_LT(FLexer->TokenizedLineCount(), 5000u);
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 0), TSynMarkdownLexer::StyleOf(TtkTokenKind::tkHeader));
+    EXPECT_EQ(KindAt(0), TSynMarkdownLexer::StyleOf(TtkTokenKind::tkHeader));
     EXPECT_LT(Send(Sci::SCI_GETENDSTYLED), length / 10);
 
     // Let the idle work start, then type a key behind it in the event queue.
@@ -91,9 +96,9 @@ TEST_F(LargeMemoTest, TheFirstScreenIsColouredAtOnceAndATypedKeyWaitsForNoColour
 
     // The typed line is coloured again at once, and the rest of the screen with it.
     FEditor.repaint();
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 0), TSynMarkdownLexer::StyleOf(TtkTokenKind::tkUnknown));
+    EXPECT_EQ(KindAt(0), TSynMarkdownLexer::StyleOf(TtkTokenKind::tkUnknown));
     const long secondLine = Send(Sci::SCI_POSITIONFROMLINE, 1);
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(secondLine) + 10),
+    EXPECT_EQ(KindAt(secondLine + 10),
               TSynMarkdownLexer::StyleOf(TtkTokenKind::tkEmphasis));
 }
 
@@ -125,7 +130,7 @@ TEST_F(LargeMemoTest, ACodeFenceTypedAtTheTopColoursTheWindowOnly)
     }
     const std::size_t coloured = FLexer->TokenizedLineCount() - before;
     EXPECT_EQ(Send(Sci::SCI_GETCHARAT, 2), '`');
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(Send(Sci::SCI_POSITIONFROMLINE, 1))),
+    EXPECT_EQ(KindAt(Send(Sci::SCI_POSITIONFROMLINE, 1)),
               TSynMarkdownLexer::StyleOf(TtkTokenKind::tkCode));
     EXPECT_LT(coloured, 3u * 200u) << "of " << lineCount << " lines";
 }

@@ -2,6 +2,8 @@
 // The main window's start and end, the current memo and the write-back.
 #include "MainWindowFixture.h"
 
+#include "highlight/SynMarkdownLexer.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
@@ -325,7 +327,8 @@ TEST_F(TMainWindowTest, TheEditorColoursTheMemosMarkdown)
     QCoreApplication::processEvents();
     auto styleAt = [this](int line, int index) {
         const long position = Editor()->positionFromLineIndex(line, index);
-        return int(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position));
+        return TSynMarkdownLexer::KindOfStyle(int(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                                                          position)));
     };
     EXPECT_EQ(styleAt(0, 0), 5) << "heading";
     EXPECT_EQ(styleAt(1, 0), 0) << "plain text";
@@ -352,7 +355,8 @@ TEST_F(TMainWindowTest, AMemoShownAfterAnotherIsColouredAfresh)
     for (const int line : {0, 1, 5, 20}) {
         SCOPED_TRACE(line);
         const long position = Editor()->positionFromLineIndex(line, 0);
-        EXPECT_EQ(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position), 5) << "heading";
+        const long style = Editor()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position);
+        EXPECT_EQ(TSynMarkdownLexer::KindOfStyle(int(style)), 5) << "heading";
     }
 }
 

@@ -36,7 +36,24 @@ protected:
     {
         std::string s;
         for (long p = 0; p < Length(); ++p)
-            s += char('0' + Send(Sci::SCI_GETSTYLEAT, (unsigned long)p));
+            s += char('0' + KindAt(p));
+        return s;
+    }
+    // The kind shown at byte Position: a style or its twin.
+    int KindAt(long position)
+    {
+        return TSynMarkdownLexer::KindOfStyle(int(Send(Sci::SCI_GETSTYLEAT, (unsigned long)position)));
+    }
+    // The text with a "|" wherever the style number changes: the runs the editor measures.
+    std::string Runs()
+    {
+        const QByteArray bytes = FEditor.text().toUtf8();
+        std::string s;
+        for (long p = 0; p < Length(); ++p) {
+            if (p > 0 && Send(Sci::SCI_GETSTYLEAT, (unsigned long)p) != Send(Sci::SCI_GETSTYLEAT, (unsigned long)(p - 1)))
+                s += '|';
+            s += bytes[qsizetype(p)];
+        }
         return s;
     }
     std::string ExpectedStyles(std::vector<long>* states = nullptr)
@@ -109,6 +126,16 @@ TEST_F(MarkdownLexerTest, OneStylePerKindWithTheAttributeTable)
         EXPECT_EQ(Send(Sci::SCI_STYLEGETUNDERLINE, (unsigned long)style) != 0, row.Kind == TtkTokenKind::tkLink);
         EXPECT_EQ(FLexer->font(style).bold(), row.Kind == TtkTokenKind::tkHeader);
     }
+    // Each style's twin looks exactly like it.
+    for (int style = 0; style < TokenKindCount; ++style) {
+        const auto twin = static_cast<unsigned long>(style + TSynMarkdownLexer::TwinOffset);
+        SCOPED_TRACE(style);
+        EXPECT_EQ(TSynMarkdownLexer::KindOfStyle(int(twin)), style);
+        for (const unsigned message : {Sci::SCI_STYLEGETFORE, Sci::SCI_STYLEGETBACK, Sci::SCI_STYLEGETUNDERLINE,
+                                       Sci::SCI_STYLEGETBOLD, Sci::SCI_STYLEGETITALIC, Sci::SCI_STYLEGETSIZE})
+            EXPECT_EQ(Send(message, twin), Send(message, (unsigned long)style)) << message;
+        EXPECT_EQ(FLexer->description(int(twin)), FLexer->description(style));
+    }
     EXPECT_EQ(FLexer->description(0), "Text");
     EXPECT_TRUE(FLexer->description(9).isEmpty());
     EXPECT_EQ(TSynMarkdownLexer::Brackets, "<>()[]{}");
@@ -129,7 +156,10 @@ TEST_F(MarkdownLexerTest, SettersReachTheEditor)
     EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, 0), long(RGBColor(10, 11, 12)));
     EXPECT_EQ(FLexer->SpaceColor(), QColor(7, 8, 9));
     EXPECT_EQ(FLexer->HeadingColor(), QColor(1, 2, 3));
-    for (const unsigned long style : {0UL, 5UL, 6UL, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
+    for (const unsigned long twin : {0UL, 2UL, 5UL})
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, twin + TSynMarkdownLexer::TwinOffset), Send(Sci::SCI_STYLEGETFORE, twin))
+            << twin;
+    for (const unsigned long style : {0UL, 5UL, 6UL, 21UL, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
         EXPECT_EQ(Send(Sci::SCI_STYLEGETBACK, style), long(RGBColor(13, 14, 15))) << style;
         EXPECT_EQ(Send(Sci::SCI_STYLEGETSIZE, style), 17) << style;
     }
@@ -154,7 +184,36 @@ TEST_F(MarkdownLexerTest, Utf16TokensMapToUtf8Bytes)
     EXPECT_EQ(Styles(), ExpectedStyles(&states));
     EXPECT_EQ(LineStates(), states);
     // Spot checks: the heading covers its emoji's four bytes; a code span's last backtick.
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 2 + 9 + 3), 5);
+    EXPECT_EQ(KindAt(2 + 9 + 3), 5);
+}
+
+// The editor measures text in runs of one style and keeps the widths of short runs: words,
+// spaces and CJK characters each make a run of their own (a style or its twin), but a character
+// that may join the one before it (a combining mark, a variation selector, a zero-width joiner,
+// any other script) never starts one.
+TEST_F(MarkdownLexerTest, RunsAreShortAndNeverPartACluster)
+{
+    struct TRow
+    {
+        const char* Text;
+        const char* Runs;
+    };
+    const TRow rows[] = {
+        {"ab cd  ef", "ab| |cd|  |ef"},
+        {"日本語abc。", "日|本|語|abc|。"},
+        {"か\u3099 か\u3099", "か\u3099| |か\u3099"}, // the combining sound mark stays with its kana
+        {"e\u0301t e\u0301", "e\u0301t| |e\u0301"},
+        {"葛\uFE00葛", "葛\uFE00葛"},           // a variation selector joins both neighbours
+        {"👍🏽 x", "👍🏽| |x"},                   // emoji and their modifiers stay whole
+        {"**強調**", "**|強|調|**"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Text);
+        FEditor.setText(QString::fromUtf8(row.Text));
+        EnsureStyledToEnd();
+        EXPECT_EQ(Runs(), row.Runs);
+        EXPECT_EQ(Styles(), ExpectedStyles());
+    }
 }
 
 TEST_F(MarkdownLexerTest, LineBreaksOfEveryKind)
@@ -162,9 +221,9 @@ TEST_F(MarkdownLexerTest, LineBreaksOfEveryKind)
     FEditor.setText("```\r\nx\r```\n# a\r\n");
     EnsureStyledToEnd();
     EXPECT_EQ(LineStates(), (std::vector<long>{1 | (3 << 16), 1 | (3 << 16), 0, 0, 0}));
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 3), 0); // the CR of the first line
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 5), 2); // x
-    EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, 11), 5); // #
+    EXPECT_EQ(KindAt(3), 0); // the CR of the first line
+    EXPECT_EQ(KindAt(5), 2); // x
+    EXPECT_EQ(KindAt(11), 5); // #
 }
 
 TEST_F(MarkdownLexerTest, TypingAFenceRecoloursTheLinesBelowAndDeletingItRecoloursThemBack)
@@ -178,7 +237,7 @@ TEST_F(MarkdownLexerTest, TypingAFenceRecoloursTheLinesBelowAndDeletingItRecolou
     ASSERT_EQ(before, ExpectedStyles());
     const long lineOne = Send(Sci::SCI_POSITIONFROMLINE, 1);
     const long boldOnLineOne = lineOne + 7;
-    ASSERT_EQ(Send(Sci::SCI_GETSTYLEAT, (unsigned long)boldOnLineOne), 4);
+    ASSERT_EQ(KindAt(boldOnLineOne), 4);
 
     // Type "```" and Enter at the start of the first line.
     FEditor.setCursorPosition(0, 0);
@@ -187,7 +246,7 @@ TEST_F(MarkdownLexerTest, TypingAFenceRecoloursTheLinesBelowAndDeletingItRecolou
     EnsureStyledToEnd();
     EXPECT_EQ(Styles(), ExpectedStyles());
     for (long line = 1; line <= 1000; line += 111)
-        EXPECT_EQ(Send(Sci::SCI_GETSTYLEAT, (unsigned long)Send(Sci::SCI_POSITIONFROMLINE, (unsigned long)line) + 7), 2)
+        EXPECT_EQ(KindAt(Send(Sci::SCI_POSITIONFROMLINE, (unsigned long)line) + 7), 2)
             << "line " << line;
     EXPECT_EQ(Send(Sci::SCI_GETLINESTATE, 1000), long(1 | (3 << 16)));
 
@@ -321,8 +380,11 @@ TEST(MarkdownLexerOpening, ABigMemoColoursTheFirstScreenOnly)
     const long onScreen = editor.SendScintilla(Sci::SCI_LINESONSCREEN);
     EXPECT_GE(lexer->TokenizedLineCount(), std::size_t(onScreen));
     EXPECT_LT(lexer->TokenizedLineCount(), 1000u);
-    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0), 5);
-    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1) + 7), 4);
+    const auto kindAt = [&editor](long position) {
+        return TSynMarkdownLexer::KindOfStyle(int(editor.SendScintilla(Sci::SCI_GETSTYLEAT, position)));
+    };
+    EXPECT_EQ(kindAt(0), 5);
+    EXPECT_EQ(kindAt(editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1) + 7), 4);
     EXPECT_LT(editor.SendScintilla(Sci::SCI_GETENDSTYLED), editor.SendScintilla(Sci::SCI_GETLENGTH) / 10);
 
     // Jumping to the end colours what is shown there.
@@ -331,7 +393,7 @@ TEST(MarkdownLexerOpening, ABigMemoColoursTheFirstScreenOnly)
     editor.ensureLineVisible(99990);
     editor.repaint();
     QCoreApplication::processEvents();
-    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 99990)), 5);
+    EXPECT_EQ(kindAt(editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 99990)), 5);
     // Scintilla colours from the last coloured line on (each line's state needs the one before),
     // so this tokenizes the lines in between, but each of them once.
     EXPECT_LE(lexer->TokenizedLineCount() - before, 100000u);
