@@ -12,9 +12,18 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 std::function<void()> EndRequested;
@@ -144,3 +153,38 @@ TExclusiveFileLock::~TExclusiveFileLock()
 }
 
 #endif
+
+// A memo of megabytes is read into one buffer and copied into the editor's text and style
+// buffers, each of its size. Fresh memory reaches the process one 4 KiB page at a time, and each
+// page fault costs: for a 10 MB memo, tens of milliseconds before its first screen is shown. Here
+// the allocator takes buffers of up to 32 MiB from its heap instead of separate mappings, and keeps
+// what is freed, and the first 96 MiB of that heap are marked for huge pages (2 MiB per fault),
+// where the system offers them. Nothing is touched here: memory becomes resident only as it is used.
+void PrepareLargeBuffers()
+{
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t Piece = std::size_t(24) << 20; // below the largest heap threshold, 32 MiB
+    constexpr int Pieces = 4;
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0 || mallopt(M_TRIM_THRESHOLD, int(Piece * Pieces * 2)) == 0)
+        return;
+    // The pieces come from the top of the heap one after the other; freed, they join its top again.
+    std::array<void*, Pieces> pieces{};
+    for (void*& piece : pieces)
+        piece = std::malloc(Piece);
+    std::uintptr_t low = UINTPTR_MAX, high = 0;
+    for (void* piece : pieces) {
+        if (piece) {
+            low = std::min(low, reinterpret_cast<std::uintptr_t>(piece));
+            high = std::max(high, reinterpret_cast<std::uintptr_t>(piece) + Piece);
+        }
+    }
+    const std::uintptr_t begin = (low + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = high & ~(HugePage - 1);
+    // Only a range the pieces cover together, so the advice reaches no memory of other owners.
+    if (begin < end && end - begin <= Piece * Pieces)
+        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
+    for (void* piece : pieces)
+        std::free(piece);
+#endif
+}

@@ -42,3 +42,7 @@ private:
     int FHandle = -1;
 #endif
 };
+
+// Prepares the allocator for the buffers of a large memo (the text read from the store, and the
+// editor's text and style buffers). Call once, first thing in main.
+void PrepareLargeBuffers();

@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    PrepareLargeBuffers();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("JQW"));
     QApplication::setApplicationName(QStringLiteral("Velumora"));
