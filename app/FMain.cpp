@@ -265,7 +265,7 @@ void TfrmMain::MakeCurrent(TDocument* document, const QByteArray& text, bool loa
 {
     FEditingDocument = document;
     FEditingDocumentLoaded = loaded;
-    edtMain->SetTextUtf8(text);
+    edtMain->SetTextUtf8FirstScreens(text);
     UpdateEditorReadOnly();
     edtMain->ClearUndo();
     edtMain->SetModified(false);

@@ -4,14 +4,18 @@
 #include "app/QtColorRef.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -103,7 +107,7 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     for (int margin = 1; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     SetShowLineNumbers(true);
-    connect(this, &QsciScintilla::linesChanged, this, &TMemoEditor::UpdateLineNumberWidth);
+    connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberWidth(); });
 
     // Scroll bars only when needed; with word wrap there is nothing to scroll sideways.
     SendScintilla(SCI_SETHSCROLLBAR, 0);
@@ -139,6 +143,9 @@ void TMemoEditor::UseLargeTextSettings()
 // does not cut it; and the decoder keeps a leading U+FEFF, which QString::fromUtf8 would drop.
 QString TMemoEditor::Text() const
 {
+    LoadRestOfText();
+    if (HasRestOfText())
+        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom).decode(TextUtf8());
     const auto length = qsizetype(SendScintilla(SCI_GETLENGTH));
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
@@ -147,9 +154,12 @@ QString TMemoEditor::Text() const
 
 QByteArray TMemoEditor::TextUtf8() const
 {
+    LoadRestOfText();
     const auto length = qsizetype(SendScintilla(SCI_GETLENGTH));
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QByteArray(bytes, length);
+    QByteArray text(bytes, length);
+    text += RestOfText(); // nothing once the whole text is in
+    return text;
 }
 
 void TMemoEditor::SetText(const QString& value)
@@ -159,6 +169,7 @@ void TMemoEditor::SetText(const QString& value)
 
 void TMemoEditor::SetTextUtf8(QByteArrayView bytes)
 {
+    DropRestOfText();
     const bool readOnly = isReadOnly();
     SendScintilla(SCI_SETREADONLY, 0UL);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
@@ -168,6 +179,134 @@ void TMemoEditor::SetTextUtf8(QByteArrayView bytes)
     SendScintilla(SCI_GOTOPOS, 0L);
     SendScintilla(SCI_SETREADONLY, readOnly ? 1UL : 0UL);
     UpdateLineNumberWidth();
+}
+
+namespace {
+
+// Below this a text goes in whole: filling the editor takes a few milliseconds at most.
+constexpr qsizetype FirstScreensMinimum = qsizetype(1) << 20;
+// The part put in first: up to the first line break after this many bytes, which is more than
+// any window shows of the text's start (were the break much later, the text goes in whole).
+constexpr qsizetype FirstScreensBytes = qsizetype(64) << 10;
+constexpr qsizetype FirstScreensMaximum = qsizetype(1) << 20;
+
+// The number of lines of Bytes as the editor counts them: each CR LF, CR or LF ends one.
+long LineCountOf(QByteArrayView bytes)
+{
+    long lines = 1;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
+        const char* const stop = cr ? cr : end;
+        for (const char* lf = p; (lf = static_cast<const char*>(std::memchr(lf, '\n', std::size_t(stop - lf))));
+             ++lf)
+            ++lines;
+        if (!cr)
+            break;
+        ++lines;
+        p = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+    }
+    return lines;
+}
+
+// Loads the rest of an editor's text once the editor has been painted, and at the latest before
+// any input event is delivered to any object: a key or a click always meets the whole text.
+class TRestOfTextLoader : public QObject
+{
+public:
+    explicit TRestOfTextLoader(const TMemoEditor* editor)
+        : QObject(const_cast<TMemoEditor*>(editor)), FEditor(editor)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        // When the window is never shown, after half a second.
+        QTimer::singleShot(500, this, [this] { FEditor->LoadRestOfText(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+            // Right after this paint reaches the screen.
+            if (watched == FEditor->viewport() && !FPainted) {
+                FPainted = true;
+                QTimer::singleShot(0, this, [this] { FEditor->LoadRestOfText(); });
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::ContextMenu:
+            FEditor->LoadRestOfText(); // deletes this object later
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const TMemoEditor* FEditor;
+    bool FPainted = false;
+};
+
+} // namespace
+
+void TMemoEditor::SetTextUtf8FirstScreens(const QByteArray& bytes)
+{
+    const qsizetype lineEnd =
+        bytes.size() >= FirstScreensMinimum ? bytes.indexOf('\n', FirstScreensBytes) : qsizetype(-1);
+    if (lineEnd < 0 || lineEnd >= FirstScreensMaximum) {
+        SetTextUtf8(bytes);
+        return;
+    }
+    SetTextUtf8(QByteArrayView(bytes).first(lineEnd + 1));
+    // The gutter is as wide as the whole text needs from the start, so nothing moves later.
+    UpdateLineNumberWidth(LineCountOf(bytes));
+    FRestOfText = bytes; // shared, not copied
+    FRestOffset = lineEnd + 1;
+    FRestLoader = new TRestOfTextLoader(this);
+}
+
+void TMemoEditor::LoadRestOfText() const
+{
+    const QByteArrayView rest = RestOfText();
+    if (rest.isEmpty())
+        return;
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0UL);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    ReserveRoom(SendScintilla(SCI_GETLENGTH) + rest.size());
+    const bool appended = AppendQuietly(rest);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_SETREADONLY, readOnly ? 1UL : 0UL);
+    if (!appended) {
+        // Scintilla takes no change while it reports one. The rest stays to come (the text's
+        // readers add it meanwhile) and is tried again as soon as that is over.
+        QTimer::singleShot(0, FRestLoader, [this] { LoadRestOfText(); });
+        return;
+    }
+    FRestOfText.clear();
+    std::exchange(FRestLoader, nullptr)->deleteLater();
+}
+
+QByteArrayView TMemoEditor::RestOfText() const
+{
+    return FRestOfText.isEmpty() ? QByteArrayView() : QByteArrayView(FRestOfText).sliced(FRestOffset);
+}
+
+void TMemoEditor::DropRestOfText()
+{
+    FRestOfText.clear();
+    delete std::exchange(FRestLoader, nullptr);
 }
 
 // QScintilla copies the text of every change it is told of and converts the copy to UTF-16 for
@@ -185,12 +324,7 @@ void TMemoEditor::ReplaceAllQuietly(QByteArrayView bytes)
     }
     auto replace = [this, bytes] {
         SendScintilla(SCI_CLEARALL);
-        // Room for what is typed next. The text alone would fill the editor's buffers, and the first
-        // key would make it copy the text and its styles into new buffers of a sixth more: a pause
-        // of a tenth of a second for a memo of 10 MB.
-        const qsizetype room = bytes.size() + bytes.size() / 6 + 65536;
-        if (room < std::numeric_limits<int>::max())
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+        ReserveRoom(bytes.size());
         SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     };
     if (QAccessible::isActive()) {
@@ -211,6 +345,39 @@ void TMemoEditor::ReplaceAllQuietly(QByteArrayView bytes)
     if (!bytes.isEmpty())
         emit SCN_MODIFIED(0, SC_MOD_INSERTTEXT | SC_PERFORMED_USER, nullptr, int(bytes.size()),
                           int(SendScintilla(SCI_GETLINECOUNT) - 1), 0, 0, 0, 0, 0);
+}
+
+// Room for a text of Length bytes and for what is typed next. The text alone would fill the
+// editor's buffers, and the first key would make it copy the text and its styles into new buffers
+// of a sixth more: a pause of a tenth of a second for a memo of 10 MB.
+void TMemoEditor::ReserveRoom(qsizetype length) const
+{
+    const qsizetype room = length + length / 6 + 65536;
+    if (room < std::numeric_limits<int>::max())
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+}
+
+// Adds Bytes at the end, told as ReplaceAllQuietly tells its insertion. The caret, the selection,
+// the undo steps and the modified state stay as they are. False when Scintilla refused the change.
+bool TMemoEditor::AppendQuietly(QByteArrayView bytes) const
+{
+    const long position = SendScintilla(SCI_GETLENGTH);
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    const bool quiet = !QAccessible::isActive();
+    {
+        if (quiet)
+            SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+        const auto restore = qScopeGuard([this, mask] { SendScintilla(SCI_SETMODEVENTMASK, mask); });
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    }
+    if (SendScintilla(SCI_GETLENGTH) != position + bytes.size())
+        return false;
+    if (quiet)
+        emit const_cast<TMemoEditor*>(this)->SCN_MODIFIED(int(position), SC_MOD_INSERTTEXT | SC_PERFORMED_USER,
+                                                          nullptr, int(bytes.size()),
+                                                          int(SendScintilla(SCI_GETLINECOUNT) - lines), 0, 0, 0, 0, 0);
+    return true;
 }
 
 void TMemoEditor::ClearUndo()
@@ -265,12 +432,17 @@ void TMemoEditor::SetSelectionColor(const QColor& color)
 
 void TMemoEditor::UpdateLineNumberWidth()
 {
+    UpdateLineNumberWidth(lines() + LineCountOf(RestOfText()) - 1);
+}
+
+void TMemoEditor::UpdateLineNumberWidth(long lineCount)
+{
     if (!FShowLineNumbers) {
         setMarginWidth(LineNumberMargin, 0);
         return;
     }
     // Room for the largest line number and one more digit, so the gutter rarely changes width.
-    const QString digits(QString::number(qMax(lines(), 1)).size() + 1, u'9');
+    const QString digits(QString::number(qMax(lineCount, 1L)).size() + 1, u'9');
     setMarginWidth(LineNumberMargin, digits);
 }
 

@@ -61,6 +61,14 @@ public:
     // written back. SetTextUtf8 takes well-formed UTF-8 only.
     QByteArray TextUtf8() const;
     void SetTextUtf8(QByteArrayView bytes);
+    // Like SetTextUtf8, but a large text is put in up to a line break past its first screens only;
+    // the rest follows at LoadRestOfText, which is also done before the first key, click or
+    // other input reaches the program, and before the text is read or searched through the
+    // editor's own operations. Meant for the memo shown at start: its first screen is on the
+    // display without waiting for the rest of a memo of megabytes.
+    void SetTextUtf8FirstScreens(const QByteArray& bytes);
+    bool HasRestOfText() const { return !FRestOfText.isEmpty(); }
+    void LoadRestOfText() const;
     bool Modified() const { return isModified(); }
     void SetModified(bool value) { setModified(value); }
     bool ReadOnly() const { return isReadOnly(); }
@@ -151,7 +159,12 @@ protected:
 private:
     void UseLargeTextSettings();
     void ReplaceAllQuietly(QByteArrayView bytes);
+    void ReserveRoom(qsizetype length) const;
+    bool AppendQuietly(QByteArrayView bytes) const;
+    QByteArrayView RestOfText() const;
+    void DropRestOfText();
     void UpdateLineNumberWidth();
+    void UpdateLineNumberWidth(long lineCount);
     void HighlightBraces();
     bool CompletePair(QChar typed);
     bool SkipClosing(QChar typed);
@@ -181,6 +194,12 @@ private:
     long FMarkPosition = 0;
     int FMarkValue = 1;
     int FMarkIndicator = -1;
+
+    // The text SetTextUtf8FirstScreens was given (shared, not copied) while its part from
+    // FRestOffset on is not yet in the editor; and what waits for the first input to load it.
+    mutable QByteArray FRestOfText;
+    qsizetype FRestOffset = 0;
+    mutable QObject* FRestLoader = nullptr;
 
     bool FShowLineNumbers = false;
     QColor FSelectionColor;

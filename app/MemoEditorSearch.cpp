@@ -79,7 +79,11 @@ void TMemoEditor::SetSelStart(int value)
     FLastEmptyMatch = -1;
 }
 
-int TMemoEditor::LineCount() const { return int(SendScintilla(SCI_GETLINECOUNT)); }
+int TMemoEditor::LineCount() const
+{
+    LoadRestOfText();
+    return int(SendScintilla(SCI_GETLINECOUNT));
+}
 
 namespace {
 
@@ -119,6 +123,7 @@ private:
 
 void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const
 {
+    LoadRestOfText();
     // Each line decoded from the editor's bytes, cut at the line ends Scintilla knows.
     const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
     const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
@@ -141,6 +146,7 @@ void TMemoEditor::MarkAll(TSynEditSearchCustom& engine, const QUuid& id)
     const int number = IndicatorNumber(id);
     if (number < 0 || engine.Pattern().empty())
         return;
+    LoadRestOfText();
     const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
     const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     FMarkLine = -1;
@@ -265,6 +271,7 @@ bool TMemoEditor::IsReplacedText(long start, long end) const
 
 int TMemoEditor::SearchReplace(const QString& search, const QString& replacement, TSynSearchOptions options)
 {
+    LoadRestOfText();
     FMarkLine = -1;
     if (!FSearchEngine)
         return 0;

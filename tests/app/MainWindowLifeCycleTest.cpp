@@ -335,6 +335,24 @@ TEST_F(TMainWindowTest, TheEditorColoursTheMemosMarkdown)
     EXPECT_EQ(styleAt(1, int(QByteArray("本文 ").size())), 2) << "code span";
 }
 
+// A large memo shown at start has its first screens in the editor before the rest of its text.
+// A key typed at its end before the rest arrived must still end up after the whole text, in the
+// editor and in memo.db.
+TEST_F(TMainWindowTest, AKeyAtTheEndOfALargeMemoBeforeItsFirstPaintIsStoredAfterTheWholeText)
+{
+    QString large;
+    for (int line = 0; large.size() < (3 << 19); ++line)
+        large += QStringLiteral("行 %1 of a large memo\r\n").arg(line);
+    Seed({{QStringLiteral("large"), large}, {QStringLiteral("small"), QStringLiteral("s")}});
+    Window = std::make_unique<TfrmMain>(); // not shown, not painted: the rest is still to come
+    ASSERT_TRUE(Editor()->HasRestOfText());
+    QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Editor(), QStringLiteral("x"));
+    EXPECT_EQ(Editor()->Text(), large + QStringLiteral("x"));
+    End();
+    EXPECT_EQ(StoredContent(1), large + QStringLiteral("x"));
+}
+
 // The highlighter keeps how far it has coloured and stops early where a line ends as before.
 // The text of a memo shown after another replaces the editor's text without QScintilla's change
 // report; were the highlighter not told, it would take the new lines for coloured ones and skip

@@ -223,3 +223,120 @@ TEST_F(TMemoEditorTest, TheTextComesBackExactlyWithNulsAndALeadingByteOrderMark)
     QTest::keyClicks(&Editor, QStringLiteral("c"));
     EXPECT_EQ(Editor.Text(), QChar(0xFEFF) + QStringLiteral("a") + QChar(0) + QStringLiteral("bc"));
 }
+
+// A large text is put in up to a line break past its first screens; the rest follows after the
+// first paint. Until then, nothing may see a shortened text: not a key (which would land before
+// the rest), not a reader of the text, not the modified flag or the undo history.
+class TFirstScreensTest : public TMemoEditorTest
+{
+protected:
+    static QByteArray Lines(int count, const char* ending)
+    {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            ((text += "line ") += QByteArray::number(100000 + i)) += " of text" + QByteArray(ending);
+        return text;
+    }
+    long Length() { return Editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+};
+
+TEST_F(TFirstScreensTest, AKeyBeforeTheRestIsLoadedLandsAfterTheWholeText)
+{
+    const QByteArray text = Lines(60000, "\r\n"); // 1.26 MB
+    Editor.SetTextUtf8FirstScreens(text);
+    ASSERT_TRUE(Editor.HasRestOfText());
+    ASSERT_LT(Length(), 1 << 20) << "only the first screens go in at once";
+    EXPECT_EQ(Editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+
+    // Ctrl+End and a key, delivered before any paint: both meet the whole text.
+    QTest::keyClick(&Editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&Editor, QStringLiteral("x"));
+    EXPECT_FALSE(Editor.HasRestOfText());
+    EXPECT_EQ(Editor.TextUtf8(), text + "x");
+    Editor.Undo();
+    EXPECT_EQ(Editor.TextUtf8(), text) << "the rest is no undo step of its own";
+    EXPECT_FALSE(Editor.CanUndo());
+}
+
+TEST_F(TFirstScreensTest, TheRestFollowsThePaintAndChangesNothingElse)
+{
+    const QByteArray text = Lines(60000, "\n");
+    Editor.SetReadOnly(true);
+    Editor.SetTextUtf8FirstScreens(text);
+    Editor.ClearUndo();
+    Editor.SetModified(false);
+    ASSERT_TRUE(Editor.HasRestOfText());
+    Editor.viewport()->repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!Editor.HasRestOfText(), 2000);
+    EXPECT_EQ(Length(), text.size());
+    EXPECT_FALSE(Editor.Modified());
+    EXPECT_FALSE(Editor.CanUndo());
+    EXPECT_TRUE(Editor.ReadOnly());
+    EXPECT_EQ(Editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+    Editor.SetReadOnly(false);
+}
+
+TEST_F(TFirstScreensTest, ReadersAndANewTextNeverSeeAShortenedText)
+{
+    const QByteArray text = Lines(60000, "\n");
+    Editor.SetTextUtf8FirstScreens(text);
+    EXPECT_EQ(Editor.Text().size(), text.size());
+    Editor.SetTextUtf8FirstScreens(text);
+    EXPECT_EQ(Editor.TextUtf8(), text);
+    // A new text drops the rest of the old one.
+    Editor.SetTextUtf8FirstScreens(text);
+    Editor.SetTextUtf8(QByteArray("short"));
+    EXPECT_FALSE(Editor.HasRestOfText());
+    QTest::qWait(20);
+    EXPECT_EQ(Editor.TextUtf8(), "short");
+}
+
+// Scintilla takes no change while it reports one: the rest cannot go in then, but a reader of the
+// text still gets all of it, and the rest follows once the report is over.
+TEST_F(TFirstScreensTest, AReaderInsideAChangeReportGetsTheWholeText)
+{
+    const QByteArray text = Lines(60000, "\n");
+    Editor.SetTextUtf8FirstScreens(text);
+    QByteArray seen;
+    const auto connection = QObject::connect(&Editor, &QsciScintillaBase::SCN_MODIFIED, &Editor,
+                                             [this, &seen](int, int type) {
+                                                 if (type & QsciScintillaBase::SC_MOD_INSERTTEXT && seen.isEmpty())
+                                                     seen = Editor.TextUtf8();
+                                             });
+    Editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "y");
+    QObject::disconnect(connection);
+    EXPECT_EQ(seen, "y" + text);
+    QTRY_VERIFY_WITH_TIMEOUT(!Editor.HasRestOfText(), 2000);
+    EXPECT_EQ(Editor.TextUtf8(), "y" + text);
+}
+
+// What goes in whole, and the gutter: as wide from the first paint as the whole text needs,
+// whatever its line breaks.
+TEST_F(TFirstScreensTest, SmallTextsGoInWholeAndTheGutterFitsTheWholeText)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Text;
+        bool Deferred;
+    };
+    QByteArray oneLongLine(2 << 20, 'a');
+    const TCase cases[] = {
+        {"below a megabyte", Lines(40000, "\n"), false},
+        {"no line break in the first megabyte", oneLongLine + "\nb", false},
+        {"99,999 lines of LF", Lines(99998, "\n") + "end", true},
+        {"100,000 lines of CR LF", Lines(99999, "\r\n") + "end", true},
+        {"CRs after the first screens count too", Lines(20000, "\n") + Lines(80000, "\r") + "end", true},
+    };
+    Editor.SetShowLineNumbers(true);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor.SetTextUtf8(c.Text);
+        const long whole = Editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL);
+        Editor.SetTextUtf8(QByteArray("x"));
+        Editor.SetTextUtf8FirstScreens(c.Text);
+        EXPECT_EQ(Editor.HasRestOfText(), c.Deferred);
+        EXPECT_EQ(Editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), whole);
+        EXPECT_EQ(Editor.TextUtf8(), c.Text);
+    }
+}
