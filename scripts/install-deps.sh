@@ -12,7 +12,7 @@ packages=(
 )
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sqlite3 xvfb xauth xdotool openbox x11-utils imagemagick pcre2-utils ripgrep python3
-    libx11-dev libxtst-dev featherpad juffed)
+    libx11-dev libxext-dev libxtst-dev featherpad juffed)
 fi
 
 missing=()

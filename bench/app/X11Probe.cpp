@@ -12,11 +12,18 @@
 //       types TEXT into WINDOW key by key ("\n" is Return), waiting after each key until the window
 //       shows it; prints the slowest and the median key-to-screen latency and the seconds from the
 //       last key until PID is idle.
+// The window is read through shared memory (MIT-SHM) where the X server offers it: a read over the
+// connection takes about 16 ms for the program's window on Xvfb, and would be counted in each
+// latency and each paint time.
 // Every line of output is "name=value" pairs, for scripts.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -119,7 +126,11 @@ public:
         // request returns nothing instead: an ink sample of -1, never taken for the first paint.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
-    ~TDisplay() { XCloseDisplay(FDisplay); }
+    ~TDisplay()
+    {
+        ReleaseShared();
+        XCloseDisplay(FDisplay);
+    }
     Display* operator*() const { return FDisplay; }
 
     // The viewable client window of PID, from the window manager's client list or the root's
@@ -132,35 +143,34 @@ public:
         return std::nullopt;
     }
 
-    // The number of pixels darker than the middle grey: text, mostly.
-    long Ink(Window w, std::vector<unsigned char>* pixels = nullptr) const
+    // The number of pixels darker than the middle grey: text, mostly. Pixels, when given, gets
+    // the window's pixels as 0xRRGGBB.
+    long Ink(Window w, std::vector<std::uint32_t>* pixels = nullptr)
     {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(FDisplay, w, &attributes) || attributes.map_state != IsViewable)
             return -1;
-        XImage* image = XGetImage(FDisplay, w, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                  AllPlanes, ZPixmap);
+        XImage* image = Grab(w, attributes);
         if (!image)
             return -1;
         long ink = 0;
         if (pixels)
-            pixels->clear();
+            pixels->resize(std::size_t(image->width) * std::size_t(image->height));
         const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+        std::size_t i = 0;
         for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) {
+            for (int x = 0; x < image->width; ++x, ++i) {
                 const unsigned long p =
                     direct ? *reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line + x * 4)
                            : XGetPixel(image, x, y);
                 const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                 if (r * 30 + g * 59 + b * 11 < 128 * 100)
                     ++ink;
-                if (pixels) {
-                    pixels->push_back(static_cast<unsigned char>(r));
-                    pixels->push_back(static_cast<unsigned char>(g));
-                    pixels->push_back(static_cast<unsigned char>(b));
-                }
+                if (pixels)
+                    (*pixels)[i] = std::uint32_t(p & 0xFFFFFF);
             }
-        XDestroyImage(image);
+        if (image != FShared)
+            XDestroyImage(image);
         return ink;
     }
 
@@ -173,6 +183,64 @@ public:
     }
 
 private:
+    // The window's pixels: through shared memory where the server offers it, so that a poll costs
+    // about a millisecond rather than the tens a copy over the connection takes for a large window
+    // (which would be counted in every key-to-screen latency).
+    XImage* Grab(Window w, const XWindowAttributes& attributes)
+    {
+        if (FSharedUsable && (!FShared || FShared->width != attributes.width || FShared->height != attributes.height)) {
+            ReleaseShared();
+            FSharedUsable = XShmQueryExtension(FDisplay) && AttachShared(attributes);
+        }
+        if (FSharedUsable && XShmGetImage(FDisplay, w, FShared, 0, 0, AllPlanes))
+            return FShared;
+        return XGetImage(FDisplay, w, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                         ZPixmap);
+    }
+    bool AttachShared(const XWindowAttributes& attributes)
+    {
+        FShared = XShmCreateImage(FDisplay, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr, &FSegment,
+                                  unsigned(attributes.width), unsigned(attributes.height));
+        if (!FShared)
+            return false;
+        FSegment.shmid = shmget(IPC_PRIVATE, std::size_t(FShared->bytes_per_line) * std::size_t(FShared->height),
+                                IPC_CREAT | 0600);
+        if (FSegment.shmid < 0) {
+            XDestroyImage(FShared);
+            FShared = nullptr;
+            return false;
+        }
+        FSegment.shmaddr = FShared->data = static_cast<char*>(shmat(FSegment.shmid, nullptr, 0));
+        FSegment.readOnly = False;
+        const bool attached = FSegment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(FDisplay, &FSegment);
+        XSync(FDisplay, False);
+        shmctl(FSegment.shmid, IPC_RMID, nullptr); // gone once both sides detach
+        if (!attached) {
+            if (FSegment.shmaddr != reinterpret_cast<char*>(-1))
+                shmdt(FSegment.shmaddr);
+            FShared->data = nullptr;
+            XDestroyImage(FShared);
+            FShared = nullptr;
+            return false;
+        }
+        return true;
+    }
+    void ReleaseShared()
+    {
+        if (!FShared)
+            return;
+        XShmDetach(FDisplay, &FSegment);
+        XSync(FDisplay, False);
+        shmdt(FSegment.shmaddr);
+        FShared->data = nullptr;
+        XDestroyImage(FShared);
+        FShared = nullptr;
+    }
+
+    XImage* FShared = nullptr;
+    XShmSegmentInfo FSegment{};
+    bool FSharedUsable = true;
+
     std::vector<Window> Clients() const
     {
         std::vector<Window> result;
@@ -293,13 +361,13 @@ int Idle(pid_t pid)
     return 0;
 }
 
-long ChangedPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+long ChangedPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
     if (a.size() != b.size())
-        return long(std::max(a.size(), b.size()) / 3);
+        return long(std::max(a.size(), b.size()));
     long changed = 0;
-    for (std::size_t i = 0; i + 2 < a.size(); i += 3)
-        changed += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    for (std::size_t i = 0; i < a.size(); ++i)
+        changed += a[i] != b[i];
     return changed;
 }
 
@@ -322,7 +390,7 @@ int Type(pid_t pid, Window window, const std::string& text)
     // A changed caret alone is a thin line; a typed character moves more pixels than that.
     constexpr long CaretPixels = 60;
     std::vector<double> latencies;
-    std::vector<unsigned char> before, after;
+    std::vector<std::uint32_t> before, after;
     for (const char c : text) {
         display.Ink(window, &before);
         const Clock::time_point sent = Clock::now();

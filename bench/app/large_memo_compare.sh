@@ -12,7 +12,7 @@
 #              markdown-sample and x11probe are built in it when missing
 #   RUNS       runs of each program (default: 3)
 #   BYTES      size of the memo (default: 10485760)
-# Needs featherpad, juffed, sqlite3, xvfb-run, openbox, xdotool, libx11-dev and libxtst-dev.
+# Needs featherpad, juffed, sqlite3, xvfb-run, openbox, xdotool, libx11-dev, libxext-dev and libxtst-dev.
 # Read the ratios, not the seconds: the machine may be shared.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
