@@ -8,6 +8,9 @@
 //       program is left running; its process and window ids are printed.
 //   x11probe idle PID
 //       prints the seconds until PID is idle, its CPU time so far and its peak memory.
+//   x11probe click PID WINDOW X Y
+//       clicks X, Y of WINDOW; prints the seconds until the window shows another picture (a twentieth
+//       of its pixels changed) and until PID is idle.
 //   x11probe type PID WINDOW TEXT
 //       types TEXT into WINDOW key by key ("\n" is Return), waiting after each key until the window
 //       shows it; prints the slowest and the median key-to-screen latency and the seconds from the
@@ -172,6 +175,18 @@ public:
         if (image != FShared)
             XDestroyImage(image);
         return ink;
+    }
+
+    // A click of the first mouse button at X, Y of window W.
+    void Click(Window w, int x, int y) const
+    {
+        Window child = 0;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(FDisplay, w, DefaultRootWindow(FDisplay), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(FDisplay, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
+        XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);
+        XFlush(FDisplay);
     }
 
     void Key(const char* keysymName) const
@@ -414,9 +429,34 @@ int Type(pid_t pid, Window window, const std::string& text)
     return 0;
 }
 
+// Clicks X, Y of WINDOW and waits until the window shows another picture: a twentieth of its
+// pixels changed (a moved selection in a list is far less; another text in an editor far more).
+int ClickAndWait(pid_t pid, Window window, int x, int y)
+{
+    TDisplay display;
+    std::vector<std::uint32_t> before, after;
+    display.Ink(window, &before);
+    const Clock::time_point clicked = Clock::now();
+    display.Click(window, x, y);
+    Clock::time_point shown = clicked;
+    for (;;) {
+        display.Ink(window, &after);
+        shown = Clock::now();
+        if (ChangedPixels(before, after) > long(before.size() / 20) || Seconds(clicked, shown) > 60)
+            break;
+        Sleep(2);
+    }
+    const Clock::time_point idle = WaitIdle(pid, shown);
+    std::printf("shown=%.3f idle=%.3f cpu=%.2f peak_mib=%.1f\n", Seconds(clicked, shown),
+                std::max(0.0, Seconds(clicked, idle)), CpuSeconds(pid), double(PeakKiB(pid)) / 1024);
+    return 0;
+}
+
 int Usage()
 {
-    std::fputs("usage: x11probe start -- PROGRAM [ARGS...] | idle PID | type PID WINDOW TEXT\n", stderr);
+    std::fputs("usage: x11probe start -- PROGRAM [ARGS...] | idle PID | type PID WINDOW TEXT"
+               " | click PID WINDOW X Y\n",
+               stderr);
     return 2;
 }
 
@@ -430,5 +470,8 @@ int main(int argc, char** argv)
         return Idle(pid_t(std::atoi(argv[2])));
     if (argc == 5 && std::strcmp(argv[1], "type") == 0)
         return Type(pid_t(std::atoi(argv[2])), Window(std::strtoul(argv[3], nullptr, 10)), argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "click") == 0)
+        return ClickAndWait(pid_t(std::atoi(argv[2])), Window(std::strtoul(argv[3], nullptr, 10)), std::atoi(argv[4]),
+                            std::atoi(argv[5]));
     return Usage();
 }

@@ -4,8 +4,10 @@
 # under Xvfb with the window manager openbox, interleaved run by run. For each program: seconds
 # from the start to the window mapped, to the first paint of the text and to the process being
 # idle (no CPU for 300 ms), its CPU time, and its peak memory. For the program also: a switch to a
-# second 10 MB memo and back (write-back included), and 200 characters typed at the top of the memo
-# with a code fence (slowest key-to-screen latency, and seconds from the last key to idle).
+# second 10 MB memo and back, each after a key typed in the memo left, so that it is written back
+# (seconds from the click until the other memo is on the screen, and until idle), and 200
+# characters typed at the top of the memo with a code fence (slowest key-to-screen latency, and
+# seconds from the last key to idle).
 #
 # usage: bench/app/large_memo_compare.sh [BUILD_DIR] [RUNS] [BYTES]
 #   BUILD_DIR  a Release build with -DVELUMORA_BUILD_BENCH=ON (default: build-release); velumora,
@@ -38,8 +40,15 @@ INSERT INTO contents (id, content) VALUES
 SQL
   }
   value() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
-  # Clicks a row of the title list (rows are 15 pixels high, the list starts below the tool bar).
-  click_row() { xdotool mousemove --window "$1" 40 $((74 + 15 * $2)) click 1; }
+  # Clicks a row of the title list (rows are 15 pixels high, the list starts below the tool bar)
+  # and waits for the other memo on the screen, then for the program to be idle.
+  click_row() { "$probe" click "$pid" "$1" 40 $((74 + 15 * $2)); }
+  # Types a key at the top of the memo, so that the next switch writes the memo back.
+  edit_top() {
+    xdotool mousemove --window "$1" 500 300 click 1
+    xdotool key ctrl+Home "$2"
+    "$probe" idle "$pid" > /dev/null
+  }
   typed=$'```\n'
   while [ ${#typed} -lt 192 ]; do typed+=$'typing at the top of a large memo\n'; done
   typed=${typed:0:192}$'\n```\nend'
@@ -59,16 +68,17 @@ SQL
       pid=$(value pid "$out") window=$(value window "$out")
       line="program=$program run=$run $(cut -d' ' -f3- <<<"$out")"
       if [ "$program" = velumora ]; then
-        click_row "$window" 1
-        there=$("$probe" idle "$pid")
-        click_row "$window" 0
-        back=$("$probe" idle "$pid")
+        edit_top "$window" x
+        there=$(click_row "$window" 1)
+        edit_top "$window" y
+        back=$(click_row "$window" 0)
         # The list has the focus after the clicks: a click in the text gives it to the editor.
         xdotool mousemove --window "$window" 500 300 click 1
         xdotool key ctrl+Home
         "$probe" idle "$pid" > /dev/null
         typing=$("$probe" type "$pid" "$window" "$typed")
-        line+=" switch_to=$(value idle "$there") switch_back=$(value idle "$back")"
+        line+=" switch_to_shown=$(value shown "$there") switch_to=$(value idle "$there")"
+        line+=" switch_back_shown=$(value shown "$back") switch_back=$(value idle "$back")"
         line+=" max_key_ms=$(value max_key_ms "$typing") median_key_ms=$(value median_key_ms "$typing")"
         line+=" typed_to_idle=$(value idle_after_last_key "$typing") peak_mib_end=$(value peak_mib "$typing")"
       fi
@@ -116,7 +126,7 @@ awk '
       best = (f < j) ? f : j
       printf "%-14s %10.3f %10.3f %10.3f   %.2f\n", key, v, f, j, (best > 0 ? v / best : 0)
     }
-    m = split("switch_to switch_back max_key_ms median_key_ms typed_to_idle peak_mib_end", own, " ")
+    m = split("switch_to_shown switch_to switch_back_shown switch_back max_key_ms median_key_ms typed_to_idle peak_mib_end", own, " ")
     for (k = 1; k <= m; k++)
       printf "%-14s %10.3f\n", own[k], median(values["velumora", own[k]])
   }' "$work/results.txt"
