@@ -91,15 +91,15 @@ enum class TRunClass : unsigned char
     Other, // the rest: a run ends next to one only before a space, so no glyph cluster is parted
 };
 
-// The class of the character at Bytes[I], and its length in bytes (an ill-formed byte counts as
-// one Other character).
-TRunClass RunClassAt(std::string_view bytes, std::size_t i, std::size_t& length) noexcept
+// The class of the character at Bytes[I], and its length in bytes (an ill-formed byte, and any
+// byte over 0x7F of a single-byte code page, counts as one Other character).
+TRunClass RunClassAt(std::string_view bytes, std::size_t i, bool utf8, std::size_t& length) noexcept
 {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     length = 1;
     if (b0 < 0x80)
         return b0 == ' ' ? TRunClass::Space : TRunClass::Ascii;
-    if ((b0 & 0xF0) != 0xE0 || i + 2 >= bytes.size())
+    if (!utf8 || (b0 & 0xF0) != 0xE0 || i + 2 >= bytes.size())
         return TRunClass::Other;
     const auto b1 = static_cast<unsigned char>(bytes[i + 1]), b2 = static_cast<unsigned char>(bytes[i + 2]);
     if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80)
@@ -120,12 +120,12 @@ TRunClass RunClassAt(std::string_view bytes, std::size_t i, std::size_t& length)
 // out, which for the background wrap of a memo of megabytes adds up to seconds. Words and CJK
 // characters recur: switching between a style and its twin, which looks the same, at word edges
 // and around each CJK character keeps runs short, and the cache answers for most of them.
-void TSynMarkdownLexer::SplitRuns(std::string_view bytes, char* styles)
+void TSynMarkdownLexer::SplitRuns(std::string_view bytes, bool utf8, char* styles)
 {
     bool twin = false;
     TRunClass before = TRunClass::Other;
     for (std::size_t i = 0, length = 0; i < bytes.size(); i += length) {
-        const TRunClass now = RunClassAt(bytes, i, length);
+        const TRunClass now = RunClassAt(bytes, i, utf8, length);
         // A run ends between a word and a space, between ASCII and CJK, and after each CJK
         // character; next to any other character only before a space, which starts a cluster.
         const bool edge = before != TRunClass::Other || now == TRunClass::Space;
@@ -299,7 +299,7 @@ TRangeInfo TSynMarkdownLexer::StyleLine(long line, TRangeInfo before)
         std::fill(styles + FByteOf[token.Start], styles + FByteOf[token.Start + token.Length],
                   char(StyleOf(token.Kind)));
     }
-    SplitRuns(text, styles);
+    SplitRuns(text, FUtf8, styles);
     return after;
 }
 

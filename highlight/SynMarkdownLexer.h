@@ -104,7 +104,7 @@ private:
     // returns the state after it.
     TRangeInfo StyleLine(long line, TRangeInfo before);
     void FlushStyles();
-    static void SplitRuns(std::string_view bytes, char* styles);
+    static void SplitRuns(std::string_view bytes, bool utf8, char* styles);
     // Sends the pending run, then starts a new one at Position (bytes).
     void StartStyling(long position);
     QFont StyledFont(int style) const;
