@@ -226,7 +226,7 @@ void TSqlStatement::BindUtf8(const char* name, QByteArrayView value)
     // as it is: no byte order mark is looked for.
     const char* data = value.isEmpty() ? "" : value.data();
     const int rc = sqlite3_bind_text64(FHandle, ParameterIndex(name), data, sqlite3_uint64(value.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+                                       SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(),
                          QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));

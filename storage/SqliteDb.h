@@ -95,6 +95,8 @@ public:
     void Bind(const char* name, const QString& value);
     void Bind(const char* name, int value);
     // Binds UTF-8 text byte for byte (a leading EF BB BF stays text, a NUL stays in); never NULL.
+    // SQLite reads Value where it lies, without a copy of its own (a memo of megabytes is large):
+    // Value must stay as it is until the statement is destroyed or the name bound again.
     void BindUtf8(const char* name, QByteArrayView value);
 
     // Executes one step: true when a row is current. Throws EDatabaseError.
