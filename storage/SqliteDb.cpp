@@ -150,6 +150,22 @@ bool TSqlConnection::ReadStoredUtf8(const char* table, const char* column, qint6
         if (!name || std::string_view(reinterpret_cast<const char*>(name), size_t(bytes)) != "UTF-8")
             return false;
     }
+    // The read goes through a memory map of the file, which copies each page once, straight from
+    // the system's file cache, instead of reading it into a buffer first: for a memo of megabytes,
+    // a good part of the time before it is on the screen. The connection's own setting comes back
+    // afterwards.
+    sqlite3_int64 mapped = -1;
+    {
+        TSqlStatement current(*this, "PRAGMA mmap_size;");
+        if (current.Step())
+            mapped = sqlite3_column_int64(current.Handle(), 0);
+    }
+    if (mapped == 0) // a failure changes speed only
+        (void)sqlite3_exec(FHandle, "PRAGMA mmap_size = 1073741824;", nullptr, nullptr, nullptr);
+    const auto unmap = qScopeGuard([this, mapped] {
+        if (mapped == 0)
+            (void)sqlite3_exec(FHandle, "PRAGMA mmap_size = 0;", nullptr, nullptr, nullptr);
+    });
     sqlite3_blob* blob = nullptr;
     const int openRc = sqlite3_blob_open(FHandle, "main", table, column, rowId, 0, &blob);
     const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });

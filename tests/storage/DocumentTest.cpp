@@ -127,6 +127,18 @@ TEST_F(DocumentTest, TitleAndTextRoundTripExactly)
     }
 }
 
+// A text of megabytes spans thousands of pages; it is read through a memory map of the file, which
+// the connection's own settings do not have, and must come back whole with those settings unchanged.
+TEST_F(DocumentTest, ALargeTextIsReadWholeAndTheConnectionKeepsItsSettings)
+{
+    QString text;
+    for (int i = 0; text.size() < (3 << 20); ++i)
+        text += QStringLiteral("行 %1 of a large memo\r\n").arg(i);
+    const int id = SaveMemo(QStringLiteral("large"), text)->Id();
+    EXPECT_EQ(TDocument::FindById(id)->ContentUtf8(), text.toUtf8());
+    EXPECT_EQ(Scalar(Memo, QStringLiteral("PRAGMA mmap_size;")), QStringLiteral("0"));
+}
+
 // Bytes that are not UTF-8, written by another program, reach the editor as SQLite converts them,
 // never as they are: the editor and the highlighter count on well-formed UTF-8.
 TEST_F(DocumentTest, StoredBytesThatAreNotUtf8AreReadConverted)
