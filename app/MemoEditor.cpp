@@ -264,7 +264,7 @@ void TMemoEditor::SetTextUtf8FirstScreens(const QByteArray& bytes)
 {
     const qsizetype lineEnd =
         bytes.size() >= FirstScreensMinimum ? bytes.indexOf('\n', FirstScreensBytes) : qsizetype(-1);
-    if (lineEnd < 0 || lineEnd >= FirstScreensMaximum) {
+    if (lineEnd < 0 || lineEnd >= FirstScreensMaximum || lineEnd + 1 == bytes.size()) {
         SetTextUtf8(bytes);
         return;
     }

@@ -61,13 +61,13 @@ public:
     // written back. SetTextUtf8 takes well-formed UTF-8 only.
     QByteArray TextUtf8() const;
     void SetTextUtf8(QByteArrayView bytes);
-    // Like SetTextUtf8, but a large text is put in up to a line break past its first screens only;
-    // the rest follows at LoadRestOfText, which is also done before the first key, click or
-    // other input reaches the program, and before the text is read or searched through the
-    // editor's own operations. Meant for the memo shown at start: its first screen is on the
-    // display without waiting for the rest of a memo of megabytes.
+    // Like SetTextUtf8, but a text of over a megabyte is put in up to a line break past its first
+    // screens only; the rest follows at LoadRestOfText, done right after the editor's next paint,
+    // before the first key, click or other input reaches the program, and before the text is read
+    // or searched through the editor's own operations. The way a memo is shown: its first screen
+    // is on the display without waiting for the rest of a memo of megabytes.
     void SetTextUtf8FirstScreens(const QByteArray& bytes);
-    bool HasRestOfText() const { return !FRestOfText.isEmpty(); }
+    bool HasRestOfText() const { return !RestOfText().isEmpty(); }
     void LoadRestOfText() const;
     bool Modified() const { return isModified(); }
     void SetModified(bool value) { setModified(value); }

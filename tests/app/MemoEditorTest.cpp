@@ -320,10 +320,11 @@ TEST_F(TFirstScreensTest, SmallTextsGoInWholeAndTheGutterFitsTheWholeText)
         QByteArray Text;
         bool Deferred;
     };
-    QByteArray oneLongLine(2 << 20, 'a');
+    const QByteArray oneLongLine((1 << 20) + 16, 'a');
     const TCase cases[] = {
         {"below a megabyte", Lines(40000, "\n"), false},
         {"no line break in the first megabyte", oneLongLine + "\nb", false},
+        {"its only line break last", QByteArray((1 << 20) - 1, 'a') + "\n", false},
         {"99,999 lines of LF", Lines(99998, "\n") + "end", true},
         {"100,000 lines of CR LF", Lines(99999, "\r\n") + "end", true},
         {"CRs after the first screens count too", Lines(20000, "\n") + Lines(80000, "\r") + "end", true},
