@@ -10,6 +10,7 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
+  source "$here/program_session.sh"
   shot=${3:-}
   # Waits (up to 10 s) until the active window is a "置換" window other than Not: the replace
   # dialog and its question share that caption. Prints its id.
@@ -36,16 +37,11 @@ if [ "${2:-}" = --inside-display ]; then
     return 1
   }
   memo=$XDG_CONFIG_HOME/JQW/Velumora/memo.db
-  "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' > /dev/null
-  kill -TERM "$pid"
-  wait "$pid" || true
+  start_program
+  end_program
   sqlite3 "$memo" "UPDATE contents SET content = 'apple banana apple' || char(13, 10) || 'cherry apple 林檎' WHERE id = 1;"
 
-  "$program" >> "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' | head -n 1)
+  start_program
   xdotool windowfocus --sync "$window"
   sleep 0.5
   xdotool key ctrl+Home
@@ -89,8 +85,7 @@ if [ "${2:-}" = --inside-display ]; then
   question=$(active_replace_window "$dialog")
   xdotool key alt+a
   answered "$question" # the run is over once its question has gone
-  kill -TERM "$pid"
-  wait "$pid" || true
+  end_program
   exit 0
 fi
 

@@ -9,23 +9,18 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
+  source "$here/program_session.sh"
   memo=$XDG_CONFIG_HOME/JQW/Velumora/memo.db
   # A first start creates the files; then the memo is stored as another program could.
-  "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' > /dev/null
-  kill -TERM "$pid"
-  wait "$pid" || true
+  start_program
+  end_program
   sqlite3 "$memo" "UPDATE contents SET content = CAST(readfile('$XDG_CONFIG_HOME/large.md') AS TEXT) WHERE id = 1;"
 
-  "$program" >> "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' | head -n 1)
+  start_program
   xdotool windowfocus --sync "$window"
   xdotool key ctrl+End type --delay 5 'END-MARK'
-  sleep 1 # let the event loop take the last keys
-  kill -TERM "$pid"
-  wait "$pid" || true
+  wait_idle
+  end_program
   exit 0
 fi
 

@@ -11,10 +11,9 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
+  source "$here/program_session.sh"
   log=$XDG_CONFIG_HOME/steps.log
-  "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' | head -n 1)
+  start_program
   xdotool windowactivate --sync "$window" || xdotool windowfocus --sync "$window"
   sleep 1
   keys() { xdotool key --delay 150 "$@"; sleep 1; }
@@ -89,8 +88,7 @@ if [ "${2:-}" = --inside-display ]; then
   sleep 1
   echo "marker pixels after the drop: $(yellow after-drag)" >> "$log"
 
-  kill -TERM "$pid"
-  wait "$pid" || true
+  end_program
   exit 0
 fi
 

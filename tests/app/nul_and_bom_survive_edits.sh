@@ -9,20 +9,16 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
+  source "$here/program_session.sh"
   memo=$XDG_CONFIG_HOME/JQW/Velumora/memo.db
   # A first start creates the files; then the two memos are stored as another program could.
-  "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' > /dev/null
-  kill -TERM "$pid"
-  wait "$pid" || true
+  start_program
+  end_program
   sqlite3 "$memo" "UPDATE contents SET content = CAST(X'6669727374006166746572' AS TEXT) WHERE id = 1;
     INSERT INTO documents(title, sort_order) VALUES('bom', 2);
     INSERT INTO contents(id, content) VALUES(last_insert_rowid(), CAST(X'EFBBBF2320E8A68BE587BA' AS TEXT));"
 
-  "$program" >> "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' | head -n 1)
+  start_program
   xdotool windowfocus --sync "$window"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -38,8 +34,7 @@ if [ "${2:-}" = --inside-display ]; then
   xdotool mousemove --window "$window" $list_x $list_y click 1
   xdotool key Down
   sleep 0.5
-  kill -TERM "$pid"
-  wait "$pid" || true
+  end_program
   exit 0
 fi
 

@@ -11,9 +11,8 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
-  "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' | head -n 1)
+  source "$here/program_session.sh"
+  start_program
   xdotool windowfocus --sync "$window"
   sleep 0.5
   xdotool key --delay 50 ctrl+shift+f
@@ -40,8 +39,7 @@ if [ "${2:-}" = --inside-display ]; then
   fi
   xdotool type --delay 50 'X'
   sleep 1
-  kill -TERM "$pid"
-  wait "$pid" || true
+  end_program
   exit 0
 fi
 

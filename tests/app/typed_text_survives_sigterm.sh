@@ -5,17 +5,16 @@
 # Usage: typed_text_survives_sigterm.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" = --inside-display ]; then
-  "$program" > "$XDG_CONFIG_HOME/program.log" 2>&1 &
-  pid=$!
-  # Wait for the window; the editor has the keyboard focus from the start.
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ヴェルモラ' | head -n 1)
+  source "$here/program_session.sh"
+  # The editor has the keyboard focus from the start.
+  start_program
   xdotool windowfocus --sync "$window"
   xdotool type --delay 20 'typed-before-SIGTERM'
   sleep 1 # let the event loop take the last keys
-  kill -TERM "$pid"
-  wait "$pid" || true
+  end_program
   exit 0
 fi
 
