@@ -131,8 +131,8 @@ void TMemoEditor::UseLargeTextSettings()
     SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     // The widths of short runs of text, kept so that laying a line out does not shape its words
     // again (the highlighter keeps runs short): room for the words and characters of a large
-    // vocabulary, instead of Scintilla's 1,024.
-    SendScintilla(SCI_SETPOSITIONCACHE, 16384);
+    // vocabulary, instead of Scintilla's 1,024. An entry takes memory only once used.
+    SendScintilla(SCI_SETPOSITIONCACHE, 65536);
     // Only changes of the text concern the window and the highlighter; style and line-state
     // changes, sent by the thousand while a memo is coloured, and mark changes, thousands per
     // Find, are not reported.
