@@ -52,6 +52,7 @@ void TMemoEditor::UseUtf16Index() const
 
 long TMemoEditor::PositionOfOffset(int offset) const
 {
+    LoadRestOfText();
     const long length = SendScintilla(SCI_GETLENGTH);
     if (offset <= 0)
         return 0;
@@ -66,6 +67,7 @@ long TMemoEditor::PositionOfOffset(int offset) const
 
 int TMemoEditor::OffsetOfPosition(long position) const
 {
+    LoadRestOfText();
     UseUtf16Index();
     const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
     const long base = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF16));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct TTypingCase
@@ -283,6 +285,10 @@ TEST_F(TFirstScreensTest, ReadersAndANewTextNeverSeeAShortenedText)
     EXPECT_EQ(Editor.Text().size(), text.size());
     Editor.SetTextUtf8FirstScreens(text);
     EXPECT_EQ(Editor.TextUtf8(), text);
+    // Positions count in the whole text: the caret goes past its very end, not the first screens'.
+    Editor.SetTextUtf8FirstScreens(text);
+    Editor.SetSelStart(std::numeric_limits<int>::max());
+    EXPECT_EQ(Editor.SelStart(), text.size());
     // A new text drops the rest of the old one.
     Editor.SetTextUtf8FirstScreens(text);
     Editor.SetTextUtf8(QByteArray("short"));
