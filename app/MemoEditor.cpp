@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/MemoEditor.h"
+#include "app/LineEnds.h"
 
 #include "app/QtColorRef.h"
 
@@ -13,7 +14,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -190,24 +190,10 @@ constexpr qsizetype FirstScreensMinimum = qsizetype(1) << 20;
 constexpr qsizetype FirstScreensBytes = qsizetype(64) << 10;
 constexpr qsizetype FirstScreensMaximum = qsizetype(1) << 20;
 
-// The number of lines of Bytes as the editor counts them: each CR LF, CR or LF ends one.
+// The number of lines of Bytes as the editor counts them.
 long LineCountOf(QByteArrayView bytes)
 {
-    long lines = 1;
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
-        const char* const stop = cr ? cr : end;
-        for (const char* lf = p; (lf = static_cast<const char*>(std::memchr(lf, '\n', std::size_t(stop - lf))));
-             ++lf)
-            ++lines;
-        if (!cr)
-            break;
-        ++lines;
-        p = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
-    }
-    return lines;
+    return long(TLineEnds(reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size())).Count());
 }
 
 // Loads the rest of an editor's text once the editor has been painted, and at the latest before
@@ -322,29 +308,42 @@ void TMemoEditor::ReplaceAllQuietly(QByteArrayView bytes)
         SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
         FUtf16Index = false;
     }
-    auto replace = [this, bytes] {
+    const long oldLength = SendScintilla(SCI_GETLENGTH);
+    const long oldLines = SendScintilla(SCI_GETLINECOUNT);
+    const bool quiet = WithoutChangeNotices([this, bytes] {
         SendScintilla(SCI_CLEARALL);
         ReserveRoom(bytes.size());
         SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    };
-    if (QAccessible::isActive()) {
-        replace();
+    });
+    if (!quiet)
         return;
-    }
-    const long oldLength = SendScintilla(SCI_GETLENGTH);
-    const long oldLines = SendScintilla(SCI_GETLINECOUNT);
-    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
-    {
-        SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-        const auto restore = qScopeGuard([this, mask] { SendScintilla(SCI_SETMODEVENTMASK, mask); });
-        replace();
-    }
     if (oldLength > 0)
-        emit SCN_MODIFIED(0, SC_MOD_DELETETEXT | SC_PERFORMED_USER, nullptr, int(oldLength), int(1 - oldLines), 0, 0,
-                          0, 0, 0);
+        TellChange(SC_MOD_DELETETEXT, 0, oldLength, 1 - oldLines);
     if (!bytes.isEmpty())
-        emit SCN_MODIFIED(0, SC_MOD_INSERTTEXT | SC_PERFORMED_USER, nullptr, int(bytes.size()),
-                          int(SendScintilla(SCI_GETLINECOUNT) - 1), 0, 0, 0, 0, 0);
+        TellChange(SC_MOD_INSERTTEXT, 0, bytes.size(), SendScintilla(SCI_GETLINECOUNT) - 1);
+}
+
+// Runs Change with Scintilla's change notices off, unless an accessibility tool is listening, which
+// must hear of every change. True when they were off: the caller then tells the listeners itself.
+bool TMemoEditor::WithoutChangeNotices(const std::function<void()>& change) const
+{
+    if (QAccessible::isActive()) {
+        change();
+        return false;
+    }
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    const auto restore = qScopeGuard([this, mask] { SendScintilla(SCI_SETMODEVENTMASK, mask); });
+    change();
+    return true;
+}
+
+// Tells the listeners of SCN_MODIFIED (the highlighter, QScintilla's textChanged and linesChanged)
+// of a change made without notices, as Scintilla would, but without its text, which none of them reads.
+void TMemoEditor::TellChange(int type, long position, long length, long linesAdded) const
+{
+    emit const_cast<TMemoEditor*>(this)->SCN_MODIFIED(int(position), type | SC_PERFORMED_USER, nullptr, int(length),
+                                                      int(linesAdded), 0, 0, 0, 0, 0);
 }
 
 // Room for a text of Length bytes and for what is typed next. The text alone would fill the
@@ -363,20 +362,13 @@ bool TMemoEditor::AppendQuietly(QByteArrayView bytes) const
 {
     const long position = SendScintilla(SCI_GETLENGTH);
     const long lines = SendScintilla(SCI_GETLINECOUNT);
-    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
-    const bool quiet = !QAccessible::isActive();
-    {
-        if (quiet)
-            SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-        const auto restore = qScopeGuard([this, mask] { SendScintilla(SCI_SETMODEVENTMASK, mask); });
+    const bool quiet = WithoutChangeNotices([this, bytes] {
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    }
+    });
     if (SendScintilla(SCI_GETLENGTH) != position + bytes.size())
         return false;
     if (quiet)
-        emit const_cast<TMemoEditor*>(this)->SCN_MODIFIED(int(position), SC_MOD_INSERTTEXT | SC_PERFORMED_USER,
-                                                          nullptr, int(bytes.size()),
-                                                          int(SendScintilla(SCI_GETLINECOUNT) - lines), 0, 0, 0, 0, 0);
+        TellChange(SC_MOD_INSERTTEXT, position, bytes.size(), SendScintilla(SCI_GETLINECOUNT) - lines);
     return true;
 }
 

@@ -161,6 +161,8 @@ private:
     void ReplaceAllQuietly(QByteArrayView bytes);
     void ReserveRoom(qsizetype length) const;
     bool AppendQuietly(QByteArrayView bytes) const;
+    bool WithoutChangeNotices(const std::function<void()>& change) const;
+    void TellChange(int type, long position, long length, long linesAdded) const;
     QByteArrayView RestOfText() const;
     void DropRestOfText();
     void UpdateLineNumberWidth();

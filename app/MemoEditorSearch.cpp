@@ -2,6 +2,7 @@
 // The memo editor's search and replace and its marks: what the find and replace commands rely on,
 // over QScintilla. Lines are Scintilla's; columns are 1-based UTF-16 units within a line.
 #include "app/MemoEditor.h"
+#include "app/LineEnds.h"
 #include "app/QtColorRef.h"
 
 #include "search/PlainBytes.h"
@@ -87,42 +88,6 @@ int TMemoEditor::LineCount() const
     return int(SendScintilla(SCI_GETLINECOUNT));
 }
 
-namespace {
-
-// Finds the line ends Scintilla knows (CR LF, CR and LF) in text, left to right, each kind with
-// memchr and kept until passed.
-class TLineEnds
-{
-public:
-    TLineEnds(const unsigned char* text, std::size_t length) : FText(text), FLength(length) {}
-
-    // The first CR or LF at or after From, or the text's length.
-    std::size_t Next(std::size_t from)
-    {
-        if (FLf == Unknown || FLf < from)
-            FLf = Find('\n', from);
-        if (FCr == Unknown || FCr < from)
-            FCr = Find('\r', from);
-        return std::min(FLf, FCr);
-    }
-
-private:
-    std::size_t Find(unsigned char c, std::size_t from) const
-    {
-        const void* at = from < FLength ? std::memchr(FText + from, c, FLength - from) : nullptr;
-        return at ? std::size_t(static_cast<const unsigned char*>(at) - FText) : FLength;
-    }
-
-    static constexpr std::size_t Unknown = std::size_t(-1);
-
-    const unsigned char* FText;
-    std::size_t FLength;
-    std::size_t FLf = Unknown;
-    std::size_t FCr = Unknown;
-};
-
-} // namespace
-
 void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const
 {
     LoadRestOfText();
@@ -139,7 +104,7 @@ void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string
         visit(index++, std::u16string_view(units.data(), n));
         if (end == length)
             break;
-        start = end + (text[end] == '\r' && end + 1 < length && text[end + 1] == '\n' ? 2 : 1);
+        start = ends.After(end);
     }
 }
 
@@ -243,7 +208,7 @@ void TMemoEditor::MarkAll(TSynEditSearchCustom& engine, const QUuid& id)
         }
         if (end == length)
             break;
-        start = end + (text[end] == '\r' && end + 1 < length && text[end + 1] == '\n' ? 2 : 1);
+        start = ends.After(end);
     }
 }
 
