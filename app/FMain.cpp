@@ -81,9 +81,7 @@ void TfrmMain::FormCreate()
     SelectIconFont();
     const QString settingsFolder = TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora"));
     ConnectSettings(settingsFolder);
-    ClaimMemoFolder(settingsFolder);
     ConnectMemoStore(settingsFolder);
-    ClaimMemoFolder(settingsFolder); // the user may have chosen another folder
     ReloadDocumentList();
     RestoreGeometry();
     ApplyAppearance();
@@ -131,6 +129,9 @@ void TfrmMain::ConnectMemoStore(const QString& settingsFolder)
         try {
             if (!QFileInfo(memoFolder).isDir())
                 throw EDatabaseError(QStringLiteral("メモフォルダー「%1」がありません。").arg(QDir::toNativeSeparators(memoFolder)));
+            // Before memo.db is touched: when another start of the program uses the folder, this
+            // one hands over to it.
+            ClaimMemoFolder(settingsFolder);
             OpenMemoStore(dbMain, memoFile);
             CheckMemoStoreWritable();
             return;

@@ -2,6 +2,7 @@
 // The main window's start and end, the current memo and the write-back.
 #include "MainWindowFixture.h"
 
+#include "app/Platform.h"
 #include "highlight/SynMarkdownLexer.h"
 
 #include <QDateTime>
@@ -274,6 +275,24 @@ TEST_F(TMainWindowTest, AMemoFolderThatCannotBeOpenedIsReportedAndTheUserMayChoo
     EXPECT_EQ(Window->DocumentList().size(), 1u);
     End();
     EXPECT_EQ(Setting(QStringLiteral("MemoFolder")), chosen);
+}
+
+// A folder chosen after the stored one failed is claimed before its memo.db is opened: when another
+// start of the program holds it, this start gives way and neither creates nor writes that memo.db.
+TEST_F(TMainWindowTest, AChosenMemoFolderThatAnotherStartHoldsIsLeftAlone)
+{
+    SeedSettings({{QStringLiteral("MemoFolder"), Home.path() + QStringLiteral("/no such folder")}});
+    const QString held = Home.path() + QStringLiteral("/held");
+    QDir().mkpath(held);
+    const TExclusiveFileLock other(held + QStringLiteral("/memo.lock"));
+    ASSERT_EQ(other.State(), TExclusiveFileLock::TState::Held);
+    Script.MessageAnswers = {TModalResult::mrYes};
+    Script.FolderAnswers = {held};
+
+    EXPECT_THROW(Start(), EStartAborted);
+    EXPECT_FALSE(QFileInfo::exists(held + QStringLiteral("/memo.db")));
+    ASSERT_EQ(Script.Messages(TMsgDlgType::mtInformation).size(), 1);
+    EXPECT_TRUE(Script.Messages(TMsgDlgType::mtInformation).front().contains(QStringLiteral("使用中")));
 }
 
 TEST_F(TMainWindowTest, AMemoWhoseTextCannotBeLoadedIsNotShownWithAnotherMemosText)
