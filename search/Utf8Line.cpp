@@ -75,6 +75,9 @@ std::size_t Utf8ToUtf16(const unsigned char* p, std::size_t n, char16_t* o)
             if constexpr (std::endian::native != std::endian::little)
                 break;
             if ((word & 0x80) == 0) {
+                // Back to eight at a time once a run of ASCII starts again.
+                if ((word & 0x80808080u) == 0)
+                    break;
                 put(char16_t(word & 0x7F));
                 ++i;
                 continue;
