@@ -45,9 +45,7 @@ void TMemoReader::ForEachContent(TOrder order, int first, int last,
     rows.Bind(":Last", ascending ? last : first);
     for (;;) {
         rows.Reset();
-        if (const int rc = sqlite3_bind_int64(rows.Handle(), sqlite3_bind_parameter_index(rows.Handle(), ":After"), after);
-            rc != SQLITE_OK)
-            throw EDatabaseError(QStringLiteral("binding :After: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        rows.BindInt64(":After", after);
         bool any = false;
         while (rows.Step()) {
             any = true;

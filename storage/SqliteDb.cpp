@@ -256,6 +256,14 @@ void TSqlStatement::Bind(const char* name, int value)
                          QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));
 }
 
+void TSqlStatement::BindInt64(const char* name, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(FHandle, ParameterIndex(name), value);
+    if (rc != SQLITE_OK)
+        ThrowSqliteError(FConnection.Handle(), rc, FConnection.DataBase(),
+                         QStringLiteral("binding %1 on").arg(QString::fromUtf8(name)));
+}
+
 bool TSqlStatement::Step()
 {
     const int rc = sqlite3_step(FHandle);

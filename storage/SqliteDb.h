@@ -94,6 +94,7 @@ public:
     // Binding an unknown name throws EDatabaseError. Text is bound as UTF-16 text and never NULL.
     void Bind(const char* name, const QString& value);
     void Bind(const char* name, int value);
+    void BindInt64(const char* name, qint64 value);
     // Binds UTF-8 text byte for byte (a leading EF BB BF stays text, a NUL stays in); never NULL.
     // SQLite reads Value where it lies, without a copy of its own (a memo of megabytes is large):
     // Value must stay as it is until the statement is destroyed or the name bound again.
