@@ -8,11 +8,6 @@ struct TCompileContextDeleter
     void operator()(pcre2_compile_context* p) const noexcept { pcre2_compile_context_free(p); }
 };
 
-// The JIT stack starts small and may grow to this size; the machine stack's 32 KiB default is too
-// little for long lines with backtracking.
-constexpr std::size_t JitStackStart = 32 * 1024;
-constexpr std::size_t JitStackMax = 1024 * 1024;
-
 } // namespace
 
 std::string Pcre2ErrorText(int code)

@@ -39,6 +39,11 @@ private:
 // PCRE2's English message for an error code.
 std::string Pcre2ErrorText(int code);
 
+// The JIT stack of a match starts small and may grow to this size; the machine stack's 32 KiB
+// default is too little for long lines with backtracking.
+inline constexpr std::size_t JitStackStart = 32 * 1024;
+inline constexpr std::size_t JitStackMax = 1024 * 1024;
+
 // Room for the whole match and some groups, and the context every match runs with.
 class TPcre2MatchData
 {

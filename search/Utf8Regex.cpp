@@ -77,7 +77,7 @@ bool TUtf8Regex::Compile(std::string_view pattern, bool matchCase)
     pcre2_jit_compile_8(FCode.get(), PCRE2_JIT_COMPLETE);
     FData.reset(pcre2_match_data_create_from_pattern_8(FCode.get(), nullptr));
     FContext.reset(pcre2_match_context_create_8(nullptr));
-    FStack.reset(pcre2_jit_stack_create_8(32 * 1024, 1024 * 1024, nullptr));
+    FStack.reset(pcre2_jit_stack_create_8(JitStackStart, JitStackMax, nullptr));
     if (!FData || !FContext || pcre2_set_match_limit_8(FContext.get(), TSynEditRegexSearch::MatchLimit) != 0 ||
         pcre2_set_depth_limit_8(FContext.get(), TSynEditRegexSearch::DepthLimit) != 0)
         return false;

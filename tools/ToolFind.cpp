@@ -101,7 +101,9 @@ std::size_t CountLineFeeds(const unsigned char* p, std::size_t n)
 // LF. A UTF-8 byte order mark at the start is left out. Returns false on a read error.
 template <typename F> bool ForEachFileBlock(const char* path, F&& visit)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    // Closed on every way out, a search error thrown by Visit included.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(std::fopen(path, "rb"), std::fclose);
+    std::FILE* const file = owned.get();
     if (!file) {
         std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
         return false;
@@ -113,6 +115,12 @@ template <typename F> bool ForEachFileBlock(const char* path, F&& visit)
         const auto size = std::size_t(status.st_size);
         void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
         if (mapped != MAP_FAILED) {
+            struct TMapping
+            {
+                void* Data;
+                std::size_t Size;
+                ~TMapping() { munmap(Data, Size); }
+            } const mapping{mapped, size};
             const auto* bytes = static_cast<const unsigned char*>(mapped);
             std::size_t start = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
             if (const unsigned char* lf = LastLineFeed(bytes + start, size - start)) {
@@ -121,8 +129,6 @@ template <typename F> bool ForEachFileBlock(const char* path, F&& visit)
                 start = next;
             }
             visit(bytes + start, size - start, true);
-            munmap(mapped, size);
-            std::fclose(file);
             return true;
         }
     }
@@ -165,7 +171,6 @@ template <typename F> bool ForEachFileBlock(const char* path, F&& visit)
         kept = end - start;
         std::memmove(buffer, buffer + start, kept);
     }
-    std::fclose(file);
     return ok;
 }
 
