@@ -2,6 +2,47 @@
 #include "search/PlainBytes.h"
 #include "search/Utf8Line.h"
 
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Every BMP character (no surrogates) whose lower case is another character, as (lower case,
+// character) pairs sorted: built once, so that a pattern's forms cost a lookup per character
+// rather than a pass over the whole BMP.
+const std::vector<std::pair<char16_t, char16_t>>& FoldedPairs()
+{
+    static const std::vector<std::pair<char16_t, char16_t>> pairs = [] {
+        std::vector<std::pair<char16_t, char16_t>> list;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (const char16_t lower = LowerCaseUnit(char16_t(c)); lower != c)
+                list.emplace_back(lower, char16_t(c));
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    }();
+    return pairs;
+}
+
+// The characters whose lower case is Lower, in ascending order.
+std::u16string CharactersFoldingTo(char16_t lower)
+{
+    std::u16string form;
+    if (!(lower >= 0xD800 && lower <= 0xDFFF) && LowerCaseUnit(lower) == lower)
+        form += lower;
+    const auto& pairs = FoldedPairs();
+    const auto range = std::equal_range(pairs.begin(), pairs.end(), std::pair<char16_t, char16_t>(lower, 0),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = range.first; it != range.second; ++it)
+        form += it->second;
+    std::sort(form.begin(), form.end());
+    return form;
+}
+
+} // namespace
+
 TPlainBytePattern::TPlainBytePattern(std::u16string_view pattern, TSynSearchOptions options)
 {
     if (pattern.empty())
@@ -16,14 +57,8 @@ TPlainBytePattern::TPlainBytePattern(std::u16string_view pattern, TSynSearchOpti
     } else {
         std::u16string folded;
         LowerCaseInto(pattern, folded);
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            const char16_t lower = LowerCaseUnit(char16_t(c));
-            for (std::size_t k = 0; k < pattern.size(); ++k)
-                if (lower == folded[k])
-                    forms[k] += char16_t(c);
-        }
+        for (std::size_t k = 0; k < pattern.size(); ++k)
+            forms[k] = CharactersFoldingTo(folded[k]);
         FLower.assign(folded.begin(), folded.end());
     }
     const auto single = [](const std::u16string& f) { return f.size() == 1; };
