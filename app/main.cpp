@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Program entry: the main window, then the settings and memo information dialogs, then the event
-// loop. The main window is destroyed before the program ends, which runs its end sequence; so do
-// a close by the system (SIGTERM, SIGINT, SIGHUP) and the end of the desktop session.
+// Program entry: the command line (--help, --version), then the main window, then the settings and
+// memo information dialogs, then the event loop. The main window is destroyed before the program
+// ends, which runs its end sequence; so do a close by the system (SIGTERM, SIGINT, SIGHUP) and the
+// end of the desktop session.
+#include "app/CommandLine.h"
 #include "app/FMain.h"
 #include "app/FMemo.h"
 #include "app/Platform.h"
+#include "app/ProgramIcon.h"
 #include "app/UCommon.h"
 #include "settings/FSettings.h"
 
@@ -12,13 +15,18 @@
 #include <QSessionManager>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = RunCommandLine(argc, argv))
+        return *status;
     PrepareLargeBuffers();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("JQW"));
     QApplication::setApplicationName(QStringLiteral("Velumora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velumora"));
+    QApplication::setWindowIcon(ProgramIcon());
 
     std::unique_ptr<TfrmMain> frmMain;
     try {

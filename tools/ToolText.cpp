@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// detect and load: the character-code detection and the text file loading of the core library.
+// detect and load: the character-code detection (printed as its number, then its name) and the text file loading of the core library.
 #include "Tool.h"
 
 #include "text/CheckCCode.h"
@@ -37,6 +37,24 @@ bool WriteUtf8(QStringView text)
     return std::fflush(stdout) == 0;
 }
 
+// The name printed after a result of DetectCodePage.
+const char* CodePageName(std::int32_t codePage)
+{
+    switch (codePage) {
+    case CodePage::NotText: return "binary";
+    case CodePage::ShiftJisOrEucJp: return "Shift_JIS/EUC-JP";
+    case CodePage::ShiftJis: return "Shift_JIS";
+    case CodePage::Utf16Le: return "UTF-16LE";
+    case CodePage::Utf16Be: return "UTF-16BE";
+    case CodePage::Windows1252: return "Windows-1252";
+    case CodePage::EucJp: return "EUC-JP";
+    case CodePage::Iso2022Jp: return "ISO-2022-JP";
+    case CodePage::Utf8Bom: return "UTF-8-BOM";
+    case CodePage::Utf8: return "UTF-8";
+    }
+    return "unknown";
+}
+
 } // namespace
 
 int RunDetect(std::span<char* const> args)
@@ -56,7 +74,8 @@ int RunDetect(std::span<char* const> args)
         std::fprintf(stderr, "%s: %s\n", args[0], qPrintable(file.errorString()));
         return 1;
     }
-    std::printf("%d\n", int(DetectCodePage(window, std::int32_t(n))));
+    const std::int32_t codePage = DetectCodePage(window, std::int32_t(n));
+    std::printf("%d %s\n", int(codePage), CodePageName(codePage));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
