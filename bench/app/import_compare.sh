@@ -17,6 +17,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh" bench # the peer programs and tools compared with
 build=${1:-$root/build/rel}
 runs=${RUNS:-7}
 command -v sqlite3 >/dev/null || { echo "sqlite3 not found: install the Debian package sqlite3" >&2; exit 1; }

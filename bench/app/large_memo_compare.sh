@@ -94,6 +94,7 @@ fi
 build=${1:-$root/build-release}
 runs=${2:-3}
 bytes=${3:-10485760}
+"$root/scripts/install-deps.sh" bench # the peer programs and tools compared with
 for tool in featherpad juffed sqlite3 xvfb-run openbox xdotool; do
   command -v "$tool" > /dev/null || { echo "large_memo_compare.sh: $tool not found" >&2; exit 1; }
 done

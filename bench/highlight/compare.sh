@@ -10,6 +10,7 @@
 # Needs hyperfine and kate-syntax-highlighter (Debian: hyperfine, libkf5syntaxhighlighting-tools).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh" bench # the peer programs and tools compared with
 build=${1:-$root/build-release}
 bytes=${2:-10485760}
 for tool in hyperfine kate-syntax-highlighter; do

@@ -14,6 +14,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh" bench # the peer programs and tools compared with
 build=$(realpath -m "${1:-$root/build-bench}")
 data=$build/bench-data/search
 runs=${RUNS:-15}

@@ -11,6 +11,7 @@
 # RUNS (default 7) sets the number of runs of each command.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh" bench # the peer programs and tools compared with
 build=${1:-$root/build/rel}
 bytes=${2:-8388608}
 runs=${RUNS:-7}

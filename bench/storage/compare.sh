@@ -17,6 +17,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh" bench # the peer programs and tools compared with
 build=${1:-$root/build-bench}
 data=$build/bench-data/storage
 runs=${RUNS:-30}

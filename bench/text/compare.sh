@@ -7,6 +7,7 @@
 # here when missing; SIZE_MB and RUNS change the file size and the number of timed runs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+scripts/install-deps.sh bench # the peer programs and tools compared with
 build=${1:-build/bench-release}
 size_mb=${SIZE_MB:-100}
 runs=${RUNS:-5}
