@@ -24,7 +24,7 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 not found: install the Debian p
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUMORA_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j2 --target import_bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target import_bench >/dev/null
 bench=$build/bench/app/import_bench
 export QT_QPA_PLATFORM=offscreen
 

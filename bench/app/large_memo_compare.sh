@@ -98,7 +98,7 @@ bytes=${3:-10485760}
 for tool in featherpad juffed sqlite3 xvfb-run openbox xdotool; do
   command -v "$tool" > /dev/null || { echo "large_memo_compare.sh: $tool not found" >&2; exit 1; }
 done
-cmake --build "$build" --target velumora markdown-sample x11probe > /dev/null
+cmake --build "$build" -j "$(nproc)" --target velumora markdown-sample x11probe > /dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

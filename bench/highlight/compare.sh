@@ -16,7 +16,7 @@ bytes=${2:-10485760}
 for tool in hyperfine kate-syntax-highlighter; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool not found" >&2; exit 1; }
 done
-cmake --build "$build" --target velumora-tool markdown-sample >/dev/null
+cmake --build "$build" -j "$(nproc)" --target velumora-tool markdown-sample >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

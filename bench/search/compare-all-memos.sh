@@ -25,7 +25,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUMORA_BUILD_BENCH=ON \
     -DVELUMORA_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j2 --target velumora-tool search_all_bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target velumora-tool search_all_bench >/dev/null
 tool=$(find "$build" -name velumora-tool -type f -perm -u+x | head -n 1)
 bench=$(find "$build" -name search_all_bench -type f -perm -u+x | head -n 1)
 command -v rg >/dev/null || { echo "rg not found: install the Debian package ripgrep" >&2; exit 1; }

@@ -18,7 +18,7 @@ runs=${RUNS:-7}
 for tool in grep pcre2grep; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool not found" >&2; exit 1; }
 done
-cmake --build "$build" --target velumora-tool markdown-sample >/dev/null
+cmake --build "$build" -j "$(nproc)" --target velumora-tool markdown-sample >/dev/null
 tool=$build/tools/velumora-tool
 
 work=$(mktemp -d)

@@ -26,7 +26,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUMORA_BUILD_BENCH=ON \
     -DVELUMORA_BUILD_GUI=OFF -DVELUMORA_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j2 --target storage_bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target storage_bench >/dev/null
 bench=$build/bench/storage/storage_bench
 command -v sqlite3 >/dev/null || { echo "sqlite3 not found: install the Debian package sqlite3" >&2; exit 1; }
 

@@ -16,7 +16,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELUMORA_BUILD_GUI=OFF -DVELUMORA_BUILD_TESTS=OFF -DVELUMORA_BUILD_BENCH=ON
 fi
-cmake --build "$build" -j2 --target velumora-tool text-sample
+cmake --build "$build" -j "$(nproc)" --target velumora-tool text-sample
 tool=$build/tools/velumora-tool
 data=$build/bench-text
 mkdir -p "$data"

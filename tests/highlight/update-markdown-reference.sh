@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?usage: update-markdown-reference.sh BUILD_DIR}
-cmake --build "$build" --target velumora-tool >/dev/null
+cmake --build "$build" -j "$(nproc)" --target velumora-tool >/dev/null
 for md in "$root"/tests/data/markdown-*.md; do
   "$build/tools/velumora-tool" tokens "$md" > "${md%.md}.tokens"
   echo "wrote ${md%.md}.tokens"
