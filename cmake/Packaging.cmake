@@ -9,10 +9,10 @@ set(CPACK_PACKAGE_CONTACT "${VELUMORA_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Velumora keeps quick, throwaway notes (memos) in one window: the titles of all\n"
-    "memos on the left, the selected memo in an editor with Markdown colouring on the\n"
-    "right. Memos live in one SQLite file and every change is written back by itself.\n"
-    "The user interface is Japanese.")
+    "Velumora keeps quick, throwaway notes (memos) in one window: the titles\n"
+    "of all memos on the left, the selected memo in an editor with Markdown\n"
+    "colouring on the right. Memos live in one SQLite file, and every change\n"
+    "is written back by itself. The user interface is Japanese.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "${VELUMORA_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
