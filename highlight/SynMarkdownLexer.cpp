@@ -318,6 +318,14 @@ void TSynMarkdownLexer::StartStyling(long position)
     editor()->SendScintilla(Sci::SCI_STARTSTYLING, position);
 }
 
+bool TSynMarkdownLexer::InFencedBlock(long line) const
+{
+    const QsciScintilla* sci = editor();
+    if (!sci || line <= 0)
+        return false;
+    return RangeOfLineState(sci->SendScintilla(Sci::SCI_GETLINESTATE, line - 1)).State != 0;
+}
+
 void TSynMarkdownLexer::styleText(int start, int end)
 {
     QsciScintilla* sci = editor();

@@ -90,6 +90,9 @@ public:
     void SetEditorFont(const QFont& font);
     QFont EditorFont() const { return FFont; }
 
+    // Whether Line (0-based) lies in a fenced code block, as the lines above it were last coloured.
+    bool InFencedBlock(long line) const;
+
     // How many lines have been tokenized, and how many styling requests of the editor served,
     // since the lexer was made (for tests).
     std::size_t TokenizedLineCount() const noexcept { return FTokenizedLines; }
