@@ -52,6 +52,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     CreateActions();
     CreateMenus();
     CreateToolBar();
+    CreateKeys();
     try {
         FormCreate();
     } catch (...) {
@@ -82,9 +83,12 @@ void TfrmMain::FormCreate()
     const QString settingsFolder = TSettings::GetSettingsDirectory(QStringLiteral("JQW"), QStringLiteral("Velumora"));
     ConnectSettings(settingsFolder);
     ConnectMemoStore(settingsFolder);
+    OpenViewStore(settingsFolder);
     ReloadDocumentList();
+    KeepPlacesOfListedMemos();
     RestoreGeometry();
     ApplyAppearance();
+    ApplyStoredZoom();
     TMySettings::SetDataVersion(1);
     if (!FMemoStoreReadOnly)
         TSchemata::SetDataVersion(1);
@@ -257,7 +261,9 @@ void TfrmMain::ShowSelectedDocument()
             MakeCurrent(selected, QByteArray(), false);
         throw;
     }
+    KeepPlace();
     MakeCurrent(selected, text, true);
+    RestorePlace();
 }
 
 // Shows Document's text in the editor as the current memo, with a fresh undo history. A memo whose
@@ -266,6 +272,7 @@ void TfrmMain::MakeCurrent(TDocument* document, const QByteArray& text, bool loa
 {
     FEditingDocument = document;
     FEditingDocumentLoaded = loaded;
+    FReadOnlyHintGiven = false;
     edtMain->SetTextUtf8FirstScreens(text);
     UpdateEditorReadOnly();
     edtMain->ClearUndo();
@@ -278,6 +285,7 @@ void TfrmMain::MakeCurrent(TDocument* document, const QByteArray& text, bool loa
 void TfrmMain::UpdateEditorReadOnly()
 {
     edtMain->SetReadOnly(!FEditingDocument || !FEditingDocumentLoaded || FEditingDocument->ReadOnly() || FMemoStoreReadOnly);
+    ShowReadOnlyState();
 }
 
 void TfrmMain::WriteContent()
@@ -308,8 +316,10 @@ void TfrmMain::SetAutoSaveInterval(int milliseconds)
 
 void TfrmMain::timAutoSaveTimer()
 {
-    if (!FEnded)
-        WriteContent();
+    if (FEnded)
+        return;
+    StoreView();
+    WriteContent();
 }
 
 void TfrmMain::lsbTitleClick()
@@ -370,6 +380,7 @@ void TfrmMain::SaveForSessionEnd()
     if (FEnded)
         return;
     RunGuarded([this] {
+        StoreView();
         WriteContent();
         if (FEditingDocument)
             TMySettings::SetLastEditId(FEditingDocument->Id());
@@ -384,6 +395,7 @@ void TfrmMain::FormDestroy()
     if (FEnded)
         return;
     FEnded = true;
+    CloseViewStore();
     try {
         WriteContentAtEnd();
         timAutoSave->stop();

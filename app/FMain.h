@@ -13,6 +13,7 @@
 #include "search/SynSearchOptions.h"
 #include "storage/AppearanceTypes.h"
 #include "storage/MDocument.h"
+#include "storage/MViewStore.h"
 #include "storage/SqliteDb.h"
 
 #include <QMainWindow>
@@ -35,11 +36,14 @@ class QLocalServer;
 class QMenu;
 class QMimeData;
 class QPoint;
+class QShortcut;
 class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class TExclusiveFileLock;
+class THintBubble;
+class TLockMark;
 class TImportProgress;
 class TMemoEditor;
 class TSynEditRegexSearch;
@@ -193,6 +197,31 @@ private:
     void ShowForLaterStart();
     void ReleaseMemoFolder();
 
+    // Each memo's place and the editor's zoom, kept in view.db (FMainView.cpp). KeepPlace records
+    // where the current memo is shown, before another memo is shown or the program ends;
+    // RestorePlace puts a memo just made current where it was left.
+    void OpenViewStore(const QString& settingsFolder);
+    void KeepPlacesOfListedMemos();
+    void KeepPlace();
+    void RestorePlace();
+    void ApplyStoredZoom();
+    void StoreView();
+    void CloseViewStore();
+
+    // Keys beyond the command table (FMainKeys.cpp): F2 renames, Delete in the list deletes, F6
+    // moves the focus between the list and the editor, Ctrl+= / Ctrl++, Ctrl+- and Ctrl+0 zoom.
+    void CreateKeys();
+    void SwitchFocusBetweenListAndEditor();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+
+    // The read-only state shown where the eye is (FMainReadOnly.cpp): a lock beside the title with
+    // the reason as its tooltip, and a hint at the first key typed into the read-only memo.
+    QString ReadOnlyReason() const;
+    void ShowReadOnlyState();
+    void ShowReadOnlyHint();
+
     // Window layout and the command table (FMainLayout.cpp).
     void CreateControls();
     void CreateActions();
@@ -325,6 +354,12 @@ private:
     TfrmReplaceConfirmDialog* frmReplaceConfirmDialog = nullptr;
     bool FReplaceDialogPlaced = false;
 
+    // Places and zoom (FMainView.cpp).
+    TViewStore FViewStore;
+
+    // The read-only hint was given for the memo shown (FMainReadOnly.cpp).
+    bool FReadOnlyHintGiven = false;
+
     // Controls.
     QToolBar* tlbMain = nullptr;
     QSplitter* Splitter1 = nullptr;
@@ -333,6 +368,8 @@ private:
     QWidget* pnlTitle = nullptr;
     QToolButton* btnEditTitle = nullptr;
     QLabel* lblTitle = nullptr;
+    TLockMark* lblReadOnly = nullptr;
+    THintBubble* lblHint = nullptr;
     TMemoEditor* edtMain = nullptr;
     TSynMarkdownLexer* SynMarkdownSyn = nullptr;
     QTimer* timAutoSave = nullptr;

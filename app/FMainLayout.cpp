@@ -4,6 +4,8 @@
 #include "app/FMain.h"
 
 #include "app/Guard.h"
+#include "app/HintBubble.h"
+#include "app/LockMark.h"
 #include "app/MemoEditor.h"
 #include "app/TitleListBox.h"
 #include "highlight/SynMarkdownLexer.h"
@@ -211,7 +213,12 @@ void TfrmMain::CreateControls()
     QFont titleFont = lblTitle->font();
     titleFont.setPixelSize(TitleLabelPixels);
     lblTitle->setFont(titleFont);
+    lblReadOnly = new TLockMark(pnlTitle);
+    lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+    lblReadOnly->setFont(titleFont);
+    lblReadOnly->hide();
     titleLayout->addWidget(btnEditTitle);
+    titleLayout->addWidget(lblReadOnly);
     titleLayout->addWidget(lblTitle, 1);
     editorLayout->addWidget(pnlTitle);
 
@@ -220,6 +227,7 @@ void TfrmMain::CreateControls()
     edtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusProxy(edtMain);
     editorLayout->addWidget(edtMain, 1);
+    lblHint = new THintBubble(edtMain);
 
     // The Markdown colouring, attached while the editor is still empty.
     SynMarkdownSyn = new TSynMarkdownLexer(edtMain);
@@ -236,6 +244,7 @@ void TfrmMain::CreateControls()
     connect(lsbTitle, &TTitleListBox::Click, this, Guarded([this] { lsbTitleClick(); }));
     connect(edtMain, &TMemoEditor::KeyUp, this, [this] { UpdateEditActions(); });
     connect(edtMain, &TMemoEditor::MouseUp, this, [this] { UpdateEditActions(); });
+    connect(edtMain, &TMemoEditor::ReadOnlyKeyTyped, this, [this] { ShowReadOnlyHint(); });
     connect(edtMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pumEditor->popup(edtMain->mapToGlobal(at)); });
     ConnectMemoCommands();

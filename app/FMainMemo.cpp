@@ -123,6 +123,7 @@ void TfrmMain::actDeleteExecute()
     const int row = RowOf(deleted);
 
     TDataBaseCommon::Transaction([id = deleted->Id()] { TDocument::DeleteByIdWithContent(id); });
+    FViewStore.DropPlace(deleted->Id());
     try {
         RemoveDocument(row);
         edtMain->SetModified(false);

@@ -3,10 +3,13 @@
 #include "app/LineEnds.h"
 
 #include "app/QtColorRef.h"
+#include "highlight/MarkdownListItem.h"
+#include "highlight/SynMarkdownLexer.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -20,6 +23,8 @@
 namespace {
 
 constexpr int LineNumberMargin = 0;
+// A line longer than this is never taken for a list item that Enter continues.
+constexpr long ListItemMaxBytes = 65536;
 
 // The gutter font: Consolas where it is installed (Windows), else the system's fixed font.
 QFont GutterFont()
@@ -53,6 +58,33 @@ bool IsClosing(QChar c)
 bool IsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
+}
+
+// Ctrl with or without Shift; Ctrl+Alt is AltGr on Windows keyboards, which types characters.
+bool IsControlChord(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ControlModifier) && !(modifiers & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+// A key that changes the text in a writable editor: a character typed, a line break, a tab, or a
+// deletion.
+bool IsEditingKey(const QKeyEvent* event)
+{
+    const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return modifiers == Qt::NoModifier;
+    default:
+        break;
+    }
+    const QString typed = event->text();
+    return !typed.isEmpty() && typed.front().isPrint() && !IsControlChord(event->modifiers())
+           && !(modifiers & Qt::MetaModifier);
 }
 
 // Files dragged onto the editor are not the editor's business: only text may be dropped in it.
@@ -108,6 +140,11 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
         setMarginWidth(margin, 0);
     SetShowLineNumbers(true);
     connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberWidth(); });
+    // Zoomed line numbers need a wider gutter.
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        UpdateLineNumberWidth();
+        emit ZoomChanged(Zoom());
+    });
 
     // Scroll bars only when needed; with word wrap there is nothing to scroll sideways.
     SendScintilla(SCI_SETHSCROLLBAR, 0);
@@ -465,6 +502,22 @@ void TMemoEditor::HighlightBraces()
 
 void TMemoEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (isReadOnly() && IsEditingKey(event))
+        emit ReadOnlyKeyTyped();
+    // A Ctrl chord is a command or nothing: the editor would type the character of a chord it has
+    // no command for (Ctrl+1 typed "1").
+    if (IsControlChord(event->modifiers()) && !event->text().isEmpty()) {
+        QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                          event->count());
+        QsciScintilla::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
+        return;
+    }
+    if (ContinueList(event)) {
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!isReadOnly() && plain && typed.size() == 1) {
@@ -559,6 +612,124 @@ bool TMemoEditor::EnhancedHomeEnd(QKeyEvent* event)
         SendScintilla(SCI_GOTOPOS, target);
     SendScintilla(SCI_CHOOSECARETX);
     return true;
+}
+
+void TMemoEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (isReadOnly() && !event->commitString().isEmpty())
+        emit ReadOnlyKeyTyped();
+    QsciScintilla::inputMethodEvent(event);
+}
+
+// Enter at the end of a Markdown list item starts the next item, and on an empty item ends the
+// list, each as one undo step. Only with auto-indent on, and not in a fenced code block: otherwise
+// Enter is the editor's own.
+bool TMemoEditor::ContinueList(const QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || isReadOnly() || !autoIndent())
+        return false;
+    if (SendScintilla(SCI_GETSELECTIONS) != 1 || hasSelectedText())
+        return false;
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    if (pos != lineEnd || lineEnd - lineStart > ListItemMaxBytes || InFencedBlock(line))
+        return false;
+    const TListContinuation next = ContinueListItem(text(int(lineStart), int(lineEnd)));
+    if (next.Kind == TListContinuation::lcNone)
+        return false;
+    beginUndoAction();
+    if (next.Kind == TListContinuation::lcEnd) {
+        SendScintilla(SCI_SETSEL, lineStart, lineEnd);
+        SendScintilla(SCI_REPLACESEL, 0UL, "");
+    } else {
+        const long eolMode = SendScintilla(SCI_GETEOLMODE);
+        const char* lineBreak = eolMode == SC_EOL_CRLF ? "\r\n" : eolMode == SC_EOL_CR ? "\r" : "\n";
+        const QByteArray inserted = QByteArray(lineBreak) + next.Prefix.toUtf8();
+        SendScintilla(SCI_REPLACESEL, 0UL, inserted.constData());
+    }
+    endUndoAction();
+    SendScintilla(SCI_CHOOSECARETX);
+    return true;
+}
+
+bool TMemoEditor::InFencedBlock(long line) const
+{
+    const auto* markdown = qobject_cast<const TSynMarkdownLexer*>(lexer());
+    return markdown && markdown->InFencedBlock(line);
+}
+
+int TMemoEditor::ColumnOf(long position) const
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+    return int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, line), position));
+}
+
+// The position of a line and column, or the nearest one the text has: the end of the text past
+// its last line, the end of the line past its last column, before a character whose UTF-16 pair
+// the column would split.
+long TMemoEditor::PositionAt(int line, int column) const
+{
+    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    if (line < 0)
+        return 0;
+    if (line >= lineCount)
+        return SendScintilla(SCI_GETLENGTH);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, long(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, long(line));
+    if (column <= 0)
+        return start;
+    if (column >= SendScintilla(SCI_COUNTCODEUNITS, start, end))
+        return end;
+    // Scintilla answers 0 for a column inside a surrogate pair.
+    for (int c = column; c > 0; --c)
+        if (const long at = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, start, long(c)); at > start)
+            return at;
+    return start;
+}
+
+TMemoPlace TMemoEditor::Place() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long topRow = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long topLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, topRow);
+    TMemoPlace place;
+    place.CaretLine = int(SendScintilla(SCI_LINEFROMPOSITION, caret));
+    place.CaretColumn = ColumnOf(caret);
+    place.AnchorLine = int(SendScintilla(SCI_LINEFROMPOSITION, anchor));
+    place.AnchorColumn = ColumnOf(anchor);
+    place.TopLine = int(topLine);
+    place.TopSubLine = int(qMax(0L, topRow - SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine)));
+    return place;
+}
+
+void TMemoEditor::SetPlace(const TMemoPlace& place)
+{
+    // A place past the first screens of a large memo needs the rest of its text.
+    const long loadedLines = SendScintilla(SCI_GETLINECOUNT) - 1;
+    if (HasRestOfText() && qMax(qMax(place.CaretLine, place.AnchorLine), place.TopLine) >= loadedLines)
+        LoadRestOfText();
+    const long caret = PositionAt(place.CaretLine, place.CaretColumn);
+    const long anchor = PositionAt(place.AnchorLine, place.AnchorColumn);
+    SendScintilla(SCI_SETSEL, anchor, caret);
+    SendScintilla(SCI_CHOOSECARETX);
+    const long topLine = qBound(0L, long(place.TopLine), SendScintilla(SCI_GETLINECOUNT) - 1);
+    const long subLine = qBound(0L, long(place.TopSubLine), SendScintilla(SCI_WRAPCOUNT, topLine) - 1);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine) + subLine);
+}
+
+int TMemoEditor::Zoom() const
+{
+    return int(SendScintilla(SCI_GETZOOM));
+}
+
+void TMemoEditor::SetZoom(int value)
+{
+    SendScintilla(SCI_SETZOOM, long(value));
 }
 
 void TMemoEditor::keyReleaseEvent(QKeyEvent* event)

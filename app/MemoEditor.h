@@ -5,6 +5,7 @@
 #pragma once
 
 #include "search/SynEditSearchCustom.h"
+#include "storage/MViewStore.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -91,6 +92,15 @@ public:
     QString SelText() const { return selectedText(); }
     bool SelAvail() const { return hasSelectedText(); }
 
+    // Where the caret, the selection and the first line on screen are, in lines and UTF-16 columns.
+    TMemoPlace Place() const;
+    // Puts them back; a place that no longer fits the text (changed since) gives the nearest valid
+    // one: the end of a line that became shorter, the end of the text that has fewer lines.
+    void SetPlace(const TMemoPlace& place);
+    // Points added to every font size (Ctrl+wheel changes it too).
+    int Zoom() const;
+    void SetZoom(int value);
+
     // Line numbers in the gutter, with a width that fits the line count.
     void SetShowLineNumbers(bool value);
     bool ShowLineNumbers() const { return FShowLineNumbers; }
@@ -147,9 +157,14 @@ signals:
     // Raised when a key or a mouse button is released in the editor.
     void KeyUp();
     void MouseUp();
+    // A key that would change the text was pressed while the editor is read-only.
+    void ReadOnlyKeyTyped();
+    // The zoom changed, by the user or by SetZoom.
+    void ZoomChanged(int zoom);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -171,6 +186,10 @@ private:
     bool CompletePair(QChar typed);
     bool SkipClosing(QChar typed);
     bool EnhancedHomeEnd(QKeyEvent* event);
+    bool ContinueList(const QKeyEvent* event);
+    bool InFencedBlock(long line) const;
+    long PositionAt(int line, int column) const;
+    int ColumnOf(long position) const;
 
     void UseUtf16Index() const;
     long PositionOfOffset(int offset) const;
