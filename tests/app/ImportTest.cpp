@@ -81,13 +81,6 @@ protected:
         return data;
     }
 
-    QStringList Titles() const
-    {
-        QStringList titles;
-        for (int row = 0; row < List()->Count(); ++row)
-            titles.append(List()->Item(row));
-        return titles;
-    }
     int StoredMemoCount() const { return Query(MemoFile(), QStringLiteral("SELECT COUNT(*) FROM documents")).toInt(); }
     // The stored text of the memo at Row.
     QString StoredAt(int row) const { return StoredContent(Window->DocumentList()[size_t(row)]->Id()); }
@@ -122,7 +115,7 @@ TEST_F(TImportTest, TitlesAreFileNamesWithTheExtensionStrippedWhenAsked)
         SCOPED_TRACE(c.Name);
         TMySettings::SetExtractExtention(c.Strip);
         ImportByDialog({WriteFile(QString::fromUtf16(c.File), "text")});
-        EXPECT_EQ(Titles().front(), QString::fromUtf16(c.Title));
+        EXPECT_EQ(ListedTitles().front(), QString::fromUtf16(c.Title));
         EXPECT_EQ(Window->DocumentList().front()->Title(), QString::fromUtf16(c.Title));
         EXPECT_EQ(StoredAt(0), QStringLiteral("text\r\n"));
     }
@@ -136,7 +129,7 @@ TEST_F(TImportTest, TheDialogAsksForTextFilesFirstAndCancelledImportsNothing)
     EXPECT_EQ(Script.Asked[0].Kind, QStringLiteral("files"));
     EXPECT_EQ(Script.Asked[0].Text, QStringLiteral("ヴェルモラへのインポート"));
     EXPECT_EQ(Script.FileFilters, QStringList{QStringLiteral("テキストファイル (*.txt);;すべてのファイル (*)")});
-    EXPECT_EQ(Titles(), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(ListedTitles(), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
     EXPECT_EQ(StoredMemoCount(), 2);
 }
 
@@ -149,7 +142,7 @@ TEST_F(TImportTest, ThreeFilesGoOnTopTheLastOneFirstAndTheCurrentMemoStaysAsItIs
     ImportByDialog({WriteFile(QStringLiteral("a.txt"), "A"), WriteFile(QStringLiteral("b.log"), "B\n"),
                     WriteFile(QStringLiteral("c.txt"), "C\r\nc")});
 
-    EXPECT_EQ(Titles(), QStringList({QStringLiteral("c.txt"), QStringLiteral("b.log"), QStringLiteral("a.txt"),
+    EXPECT_EQ(ListedTitles(), QStringList({QStringLiteral("c.txt"), QStringLiteral("b.log"), QStringLiteral("a.txt"),
                                      QStringLiteral("first"), QStringLiteral("second")}));
     EXPECT_EQ(StoredAt(0), QStringLiteral("C\r\nc\r\n"));
     EXPECT_EQ(StoredAt(1), QStringLiteral("B\r\n"));
@@ -172,7 +165,7 @@ TEST_F(TImportTest, ThreeFilesGoOnTopTheLastOneFirstAndTheCurrentMemoStaysAsItIs
 
     End();
     Start();
-    EXPECT_EQ(Titles(), QStringList({QStringLiteral("c.txt"), QStringLiteral("b.log"), QStringLiteral("a.txt"),
+    EXPECT_EQ(ListedTitles(), QStringList({QStringLiteral("c.txt"), QStringLiteral("b.log"), QStringLiteral("a.txt"),
                                      QStringLiteral("first"), QStringLiteral("second")}));
 }
 
@@ -205,7 +198,7 @@ TEST_F(TImportTest, TheSameFileTwiceGivesTwoMemos)
     StartOnTwoMemos();
     const QString path = WriteFile(QStringLiteral("twice.txt"), "x");
     ImportByDialog({path, path});
-    EXPECT_EQ(Titles().mid(0, 2), QStringList({QStringLiteral("twice.txt"), QStringLiteral("twice.txt")}));
+    EXPECT_EQ(ListedTitles().mid(0, 2), QStringList({QStringLiteral("twice.txt"), QStringLiteral("twice.txt")}));
     EXPECT_NE(Window->DocumentList()[0]->Id(), Window->DocumentList()[1]->Id());
     EXPECT_EQ(StoredMemoCount(), 4);
 }
@@ -241,7 +234,7 @@ TEST_F(TImportTest, AFailureEndsTheImportAtItsFileAndSaysWhichAndWhy)
         ImportByDialog({before, failing, after});
         ++expectedCount;
 
-        EXPECT_EQ(Titles().front(), QStringLiteral("before.txt"));
+        EXPECT_EQ(ListedTitles().front(), QStringLiteral("before.txt"));
         EXPECT_EQ(StoredAt(0), QStringLiteral("before\r\n"));
         EXPECT_EQ(StoredMemoCount(), expectedCount);
         EXPECT_EQ(int(Window->DocumentList().size()), expectedCount);
@@ -266,10 +259,10 @@ TEST_F(TImportTest, FilesDroppedOnTheWindowButNotOnTheEditorAreImportedWithoutFo
 
     std::unique_ptr<QMimeData> files(LocalFiles({a, folder, b}));
     EXPECT_FALSE(Drop(Editor()->viewport(), *files));
-    EXPECT_EQ(Titles(), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(ListedTitles(), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
 
     EXPECT_TRUE(Drop(List()->viewport(), *files));
-    EXPECT_EQ(Titles(), QStringList({QStringLiteral("b.md"), QStringLiteral("a.txt"), QStringLiteral("first"),
+    EXPECT_EQ(ListedTitles(), QStringList({QStringLiteral("b.md"), QStringLiteral("a.txt"), QStringLiteral("first"),
                                      QStringLiteral("second")}));
     EXPECT_EQ(StoredAt(0), QStringLiteral("B\r\n"));
     EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("first"));
@@ -277,7 +270,7 @@ TEST_F(TImportTest, FilesDroppedOnTheWindowButNotOnTheEditorAreImportedWithoutFo
 
     std::unique_ptr<QMimeData> one(LocalFiles({a}));
     EXPECT_TRUE(Drop(Window->findChild<QToolBar*>(QStringLiteral("tlbMain")), *one));
-    EXPECT_EQ(Titles().front(), QStringLiteral("a.txt"));
+    EXPECT_EQ(ListedTitles().front(), QStringLiteral("a.txt"));
 
     std::unique_ptr<QMimeData> folders(LocalFiles({folder}));
     Drop(List()->viewport(), *folders);
@@ -301,7 +294,7 @@ TEST_F(TImportTest, WhatIsNotALocalFileIsIgnoredInADrop)
     mixed.setUrls({QUrl(QStringLiteral("https://example.org/a.txt")),
                    QUrl::fromLocalFile(WriteFile(QStringLiteral("local.txt"), "L"))});
     EXPECT_TRUE(Drop(List()->viewport(), mixed));
-    EXPECT_EQ(Titles().front(), QStringLiteral("local.txt"));
+    EXPECT_EQ(ListedTitles().front(), QStringLiteral("local.txt"));
     EXPECT_EQ(StoredMemoCount(), 3);
 }
 
@@ -318,7 +311,7 @@ TEST_F(TImportTest, ALongDroppedPathIsImportedWhole)
 
     std::unique_ptr<QMimeData> data(LocalFiles({longFile}));
     EXPECT_TRUE(Drop(List()->viewport(), *data));
-    EXPECT_EQ(Titles().front(), shortName + QStringLiteral("-long.txt"));
+    EXPECT_EQ(ListedTitles().front(), shortName + QStringLiteral("-long.txt"));
     EXPECT_EQ(StoredAt(0), QStringLiteral("the right file\r\n"));
 }
 
@@ -342,7 +335,7 @@ TEST_F(TImportTest, ACancelInTheProgressDialogKeepsWhatWasImportedAndTouchesNoth
     TfrmMain::ImportFileLoader = CancellingLoader;
     ImportByDialog({WriteFile(QStringLiteral("1.txt"), "1"), WriteFile(QStringLiteral("2.txt"), "2"),
                     WriteFile(QStringLiteral("cancel.txt"), "3"), WriteFile(QStringLiteral("4.txt"), "4")});
-    EXPECT_EQ(Titles(), QStringList({QStringLiteral("2.txt"), QStringLiteral("1.txt"), QStringLiteral("first"),
+    EXPECT_EQ(ListedTitles(), QStringList({QStringLiteral("2.txt"), QStringLiteral("1.txt"), QStringLiteral("first"),
                                      QStringLiteral("second")}));
     EXPECT_EQ(StoredMemoCount(), 4);
     EXPECT_TRUE(Script.Messages(TMsgDlgType::mtError).isEmpty());

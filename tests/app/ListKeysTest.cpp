@@ -22,18 +22,6 @@ protected:
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
-    QStringList Titles() const
-    {
-        QStringList titles;
-        for (int row = 0; row < List()->Count(); ++row)
-            titles.append(List()->Item(row));
-        return titles;
-    }
-    QString StoredTitles() const
-    {
-        return Query(MemoFile(), QStringLiteral("SELECT group_concat(title) FROM (SELECT title FROM documents "
-                                                "ORDER BY sort_order DESC)"));
-    }
 };
 
 TEST_F(TListKeysTest, F2RenamesTheCurrentMemoFromTheListAndFromTheEditor)
@@ -49,7 +37,7 @@ TEST_F(TListKeysTest, F2RenamesTheCurrentMemoFromTheListAndFromTheEditor)
         EXPECT_EQ(Script.Asked.back().Text, QStringLiteral("タイトル変更\n新しいタイトル：\n") + before);
         EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("%1 renamed").arg(where->objectName()));
     }
-    EXPECT_EQ(StoredTitles(), QStringLiteral("edtMain renamed,B,C"));
+    EXPECT_EQ(StoredTitles(), (QStringList{QStringLiteral("edtMain renamed"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(Editor()->Text(), QStringLiteral("text of A")) << "F2 types nothing";
 }
 
@@ -93,8 +81,8 @@ TEST_F(TListKeysTest, DeleteInTheListDeletesWithTheConfirmationAndTheRefusals)
             EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtInformation);
             EXPECT_EQ(boxes[0].Text, QString::fromUtf8(c.Message));
         }
-        EXPECT_EQ(Titles().join(u','), QLatin1String(c.TitlesAfter));
-        EXPECT_EQ(StoredTitles(), QLatin1String(c.TitlesAfter));
+        EXPECT_EQ(ListedTitles().join(u','), QLatin1String(c.TitlesAfter));
+        EXPECT_EQ(StoredTitles().join(u','), QLatin1String(c.TitlesAfter));
         EXPECT_TRUE(List()->hasFocus());
     }
 }

@@ -127,6 +127,21 @@ protected:
     }
 
     QString Setting(const QString& key) const;
+    // The titles of the list's rows, top to bottom.
+    QStringList ListedTitles() const
+    {
+        QStringList titles;
+        for (int row = 0; row < List()->Count(); ++row)
+            titles.append(List()->Item(row));
+        return titles;
+    }
+    // The stored titles, highest sort order first.
+    QStringList StoredTitles() const
+    {
+        return Query(MemoFile(), QStringLiteral("SELECT group_concat(title, '|') FROM (SELECT title FROM documents "
+                                                "ORDER BY sort_order DESC)"))
+            .split(u'|');
+    }
     // The stored text of a memo, read by length (U+0000 included); "<none>" without a row.
     QString StoredContent(int id) const;
 

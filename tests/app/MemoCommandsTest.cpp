@@ -51,19 +51,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QStringList ListedTitles() const
-    {
-        QStringList titles;
-        for (int row = 0; row < List()->Count(); ++row)
-            titles.append(List()->Item(row));
-        return titles;
-    }
-    QStringList StoredTitles() const
-    {
-        return Query(MemoFile(), QStringLiteral("SELECT group_concat(title, '|') FROM (SELECT title FROM documents "
-                                                "ORDER BY sort_order DESC)"))
-            .split(u'|');
-    }
     QString StoredColumn(const QString& column, const QString& title) const
     {
         return Query(MemoFile(), QStringLiteral("SELECT %1 FROM documents WHERE title = '%2'").arg(column, title));

@@ -260,6 +260,33 @@ TEST_F(TFirstScreensTest, AKeyBeforeTheRestIsLoadedLandsAfterTheWholeText)
     EXPECT_FALSE(Editor.CanUndo());
 }
 
+// A memo left far down opens there at once: a place beyond the first screens brings in the rest,
+// and one within them does not.
+TEST_F(TFirstScreensTest, APlaceBeyondTheFirstScreensBringsInTheRest)
+{
+    const QByteArray text = Lines(60000, "\r\n");
+    struct TCase
+    {
+        const char* Name;
+        TMemoPlace Place;
+        bool RestLoaded;
+    };
+    const TCase cases[] = {
+        {"within the first screens", {100, 3, 100, 3, 90, 0}, false},
+        {"the caret far down", {59000, 5, 59000, 5, 58990, 0}, true},
+        {"only the selection's other end far down", {10, 0, 40000, 2, 5, 0}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor.SetTextUtf8FirstScreens(text);
+        ASSERT_TRUE(Editor.HasRestOfText());
+        Editor.SetPlace(c.Place);
+        EXPECT_EQ(!Editor.HasRestOfText(), c.RestLoaded);
+        EXPECT_EQ(Editor.Place(), c.Place);
+        EXPECT_FALSE(Editor.Modified());
+    }
+}
+
 TEST_F(TFirstScreensTest, TheRestFollowsThePaintAndChangesNothingElse)
 {
     const QByteArray text = Lines(60000, "\n");

@@ -68,13 +68,7 @@ protected:
 
     bool MarkerShown() const { return !List()->DropLine().isEmpty(); }
 
-    std::string ListedTitles() const
-    {
-        QStringList titles;
-        for (int row = 0; row < List()->Count(); ++row)
-            titles.append(List()->Item(row));
-        return titles.join(u' ').toStdString();
-    }
+    std::string ListedTitleLine() const { return ListedTitles().join(u' ').toStdString(); }
     // "title:sort order" of every stored memo, highest sort order first.
     std::string StoredOrder() const
     {
@@ -111,7 +105,7 @@ TEST_F(TReorderTest, DroppingRowFiveOnRowTwoRenumbersRowsTwoToFiveFromTheLowestS
     const std::string expected = ("M0:70 M1:60 M5:23 M2:22 M3:21 M4:20 M6:10");
     EXPECT_EQ(StoredOrder(), expected);
     EXPECT_EQ(RecordOrder(), expected);
-    EXPECT_EQ(ListedTitles(), "M0 M1 M5 M2 M3 M4 M6");
+    EXPECT_EQ(ListedTitleLine(), "M0 M1 M5 M2 M3 M4 M6");
     EXPECT_EQ(List()->ItemIndex(), 2);
     EXPECT_EQ(Window->EditingDocument(), dragged);
     // No switch and no write-back: the edits stay pending in the editor.
@@ -122,7 +116,7 @@ TEST_F(TReorderTest, DroppingRowFiveOnRowTwoRenumbersRowsTwoToFiveFromTheLowestS
     // A reload gives the same order.
     End();
     Start();
-    EXPECT_EQ(ListedTitles(), "M0 M1 M5 M2 M3 M4 M6");
+    EXPECT_EQ(ListedTitleLine(), "M0 M1 M5 M2 M3 M4 M6");
 }
 
 TEST_F(TReorderTest, DroppingARowDownwardsPlacesItAfterTheDropRow)
@@ -190,7 +184,7 @@ TEST_F(TReorderTest, TheMarkerFollowsTheCursorAndIsGoneAfterALeaveOrACancel)
     // A cancelled drag (Esc): no drop, only the end.
     List()->EndRowDrag();
     EXPECT_FALSE(MarkerShown());
-    EXPECT_EQ(ListedTitles(), "M0 M1 M2 M3 M4 M5 M6");
+    EXPECT_EQ(ListedTitleLine(), "M0 M1 M2 M3 M4 M5 M6");
 }
 
 TEST_F(TReorderTest, DragsFromElsewhereAreRefused)
@@ -207,7 +201,7 @@ TEST_F(TReorderTest, DragsFromElsewhereAreRefused)
     QDropEvent drop(QPointF(RowCentre(1)), Qt::MoveAction, &FData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(List()->viewport(), &drop);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ListedTitles(), "M0 M1 M2 M3 M4 M5 M6");
+    EXPECT_EQ(ListedTitleLine(), "M0 M1 M2 M3 M4 M5 M6");
 }
 
 // Regression: a failed reorder left the row and the record moved, and the sort orders changed in
@@ -224,7 +218,7 @@ TEST_F(TReorderTest, AFailedReorderPutsRowsRecordsAndSortOrdersBack)
     EXPECT_EQ(Script.Messages(TMsgDlgType::mtError).size(), 1);
     EXPECT_EQ(StoredOrder(), before);
     EXPECT_EQ(RecordOrder(), before);
-    EXPECT_EQ(ListedTitles(), "M0 M1 M2 M3 M4 M5 M6");
+    EXPECT_EQ(ListedTitleLine(), "M0 M1 M2 M3 M4 M5 M6");
     EXPECT_EQ(List()->ItemIndex(), 5);
     EXPECT_EQ(Window->EditingDocument()->Title(), QStringLiteral("M5"));
     EXPECT_FALSE(MarkerShown());
