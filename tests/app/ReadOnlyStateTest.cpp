@@ -6,6 +6,7 @@
 #include "app/HintBubble.h"
 
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -106,8 +107,11 @@ TEST_F(TReadOnlyStateTest, TheFirstKeyTypedIntoAReadOnlyMemoShowsAHintThatGoesBy
     Editor()->SetModified(false);
 
     SwitchTo(0);
-    QTest::keyClick(Editor(), Qt::Key_Delete);
-    EXPECT_TRUE(Hint()->isVisible()) << "again at the first key after the memo is shown again";
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("漢字"));
+    QCoreApplication::sendEvent(Editor(), &committed);
+    EXPECT_TRUE(Hint()->isVisible()) << "again at the first text typed after the memo is shown again, through an input method";
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("kept text"));
     QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_FALSE(Hint()->isVisible()) << "a click in the editor takes it away";
     QTest::keyClick(Editor(), Qt::Key_Delete);
