@@ -4,6 +4,7 @@
 
 #include "app/Guard.h"
 #include "app/MemoEditor.h"
+#include "app/SearchProgress.h"
 #include "app/UCommon.h"
 #include "search/FFindDialog.h"
 #include "search/SynEditRegexSearch.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -37,6 +39,10 @@ void TfrmMain::InitFind()
     look.Foreground = QColor(0, 0, 0, 0);
     look.Background = QColor::fromRgbF(255 / 255.0f, 120 / 255.0f, 138 / 255.0f, 0.3f);
     edtMain->RegisterIndicatorSpec(FindMarkId, look);
+    // Searches through the memo run off the window's thread, with a progress dialog when long.
+    edtMain->RunSearchWork = [this](TSearchRun& run, bool replacing, const std::function<void()>& work) {
+        TSearchProgress::Run(this, run, replacing, work);
+    };
 }
 
 void TfrmMain::SetFindOptions()
@@ -56,18 +62,25 @@ void TfrmMain::Find(bool backward)
 {
     if (FFindText.isEmpty())
         return;
-    edtMain->SetSearchEngine(FFindEngine);
-    StartMatchMarking(FFindText, FFindOptions);
-    const TSynSearchOptions options = backward ? FFindOptions.With(ssoBackwards) : FFindOptions;
-    if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
-        return;
-    const int previous = edtMain->SelStart();
-    // Past the end counts as the end: the text need not be measured (or converted) for that.
-    edtMain->SetSelStart(backward ? std::numeric_limits<int>::max() : 0);
-    if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
-        return;
-    ShowInfoMessage(QStringLiteral("見つかりませんでした。"));
-    edtMain->SetSelStart(previous);
+    // The marks and both searches share one budget; a cancelled find ends without a word.
+    TSearchRun run(TSearchRun::BudgetFor(edtMain->ByteLength()));
+    edtMain->SetSearchRun(&run);
+    const auto endRun = qScopeGuard([this] { edtMain->SetSearchRun(nullptr); });
+    try {
+        edtMain->SetSearchEngine(FFindEngine);
+        StartMatchMarking(FFindText, FFindOptions);
+        const TSynSearchOptions options = backward ? FFindOptions.With(ssoBackwards) : FFindOptions;
+        if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
+            return;
+        const int previous = edtMain->SelStart();
+        // Past the end counts as the end: the text need not be measured (or converted) for that.
+        edtMain->SetSelStart(backward ? std::numeric_limits<int>::max() : 0);
+        if (edtMain->SearchReplace(FFindText, QString(), options) != 0)
+            return;
+        ShowInfoMessage(QStringLiteral("見つかりませんでした。"));
+        edtMain->SetSelStart(previous);
+    } catch (const ESearchCancelled&) {
+    }
 }
 
 void TfrmMain::StartMatchMarking(const QString& pattern, TSynSearchOptions options)
@@ -85,7 +98,10 @@ void TfrmMain::MarkAllMatches(const QString& pattern, TSynSearchOptions options,
 {
     edtMain->SetSearchEngine(regex ? static_cast<TSynEditSearchCustom*>(SynEditRegexSearch.get())
                                    : SynEditSearch.get());
-    StartMatchMarking(pattern, options.Without(ssoBackwards));
+    try {
+        StartMatchMarking(pattern, options.Without(ssoBackwards));
+    } catch (const ESearchCancelled&) {
+    }
 }
 
 void TfrmMain::MarkAllMatches()
@@ -99,7 +115,11 @@ void TfrmMain::MarkAllMatches()
     try {
         edtMain->MarkAll(*engine, FindMarkId);
     } catch (const ESearchLimitError&) {
-        // A pattern stopped by the match limit leaves no half set of marks behind.
+        // A pattern stopped by the match limit or the run's budget leaves no marks behind, nor
+        // does a cancelled run.
+        RemoveFindMarks();
+        throw;
+    } catch (const ESearchCancelled&) {
         RemoveFindMarks();
         throw;
     }

@@ -70,13 +70,17 @@ void TfrmMain::Replace()
         options.Include(ssoMatchCase);
 
     // One run is one undo step, and text it inserted is never matched again by it, so each match
-    // is replaced once even when "すべてはい(&A)" goes over the whole text once more.
+    // is replaced once even when "すべてはい(&A)" goes over the whole text once more. Its passes
+    // share one budget.
+    TSearchRun run(TSearchRun::BudgetFor(edtMain->ByteLength()));
+    edtMain->SetSearchRun(&run);
     edtMain->ForgetReplacedText();
     edtMain->beginUndoAction();
     bool undoRun = false;
     const auto endRun = qScopeGuard([&] {
         edtMain->endUndoAction();
         edtMain->ForgetReplacedText();
+        edtMain->SetSearchRun(nullptr);
         if (undoRun)
             edtMain->undo();
     });
@@ -84,35 +88,46 @@ void TfrmMain::Replace()
         try {
             return edtMain->SearchReplace(search, replacement, o);
         } catch (const ESearchLimitError&) {
-            // A pattern stopped by the match limit: the run is taken back, the text is as before.
+            // A pattern stopped by the match limit or the budget: the run is taken back, the text
+            // is as before.
+            undoRun = edtMain->ReplacedSinceForget() > 0;
+            throw;
+        } catch (const ESearchCancelled&) {
+            // So is a cancelled run, without a word.
             undoRun = edtMain->ReplacedSinceForget() > 0;
             throw;
         }
     };
 
-    FReplaceCount = 0;
-    const int start = edtMain->SelStart();
-    bool found = searchReplace(options) > 0;
-    while (FReplaceCount >= 0) {
-        edtMain->SetSelStart(0);
+    const auto passes = [&] {
         FReplaceCount = 0;
-        if (searchReplace(options) > 0)
-            found = true;
-        if (FReplaceCount == 0) {
-            if (!found)
-                ShowInfoMessage(QStringLiteral("見つかりませんでした。"));
-            edtMain->SetSelStart(start);
-            return;
+        const int start = edtMain->SelStart();
+        bool found = searchReplace(options) > 0;
+        while (FReplaceCount >= 0) {
+            edtMain->SetSelStart(0);
+            FReplaceCount = 0;
+            if (searchReplace(options) > 0)
+                found = true;
+            if (FReplaceCount == 0) {
+                if (!found)
+                    ShowInfoMessage(QStringLiteral("見つかりませんでした。"));
+                edtMain->SetSelStart(start);
+                return;
+            }
+            if (FReplaceCount == 1)
+                return;
         }
-        if (FReplaceCount == 1)
-            return;
-    }
-    if (FReplaceCount == -2) {
-        options.Exclude(ssoPrompt);
-        const int caret = edtMain->SelStart();
-        edtMain->SetSelStart(0);
-        if (searchReplace(options) == 0)
-            edtMain->SetSelStart(caret);
+        if (FReplaceCount == -2) {
+            options.Exclude(ssoPrompt);
+            const int caret = edtMain->SelStart();
+            edtMain->SetSelStart(0);
+            if (searchReplace(options) == 0)
+                edtMain->SetSelStart(caret);
+        }
+    };
+    try {
+        passes();
+    } catch (const ESearchCancelled&) {
     }
 }
 

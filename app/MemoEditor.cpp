@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/MemoEditor.h"
-#include "app/LineEnds.h"
+#include "search/LineEnds.h"
 
 #include "app/QtColorRef.h"
 #include "highlight/MarkdownListItem.h"

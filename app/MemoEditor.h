@@ -5,6 +5,7 @@
 #pragma once
 
 #include "search/SynEditSearchCustom.h"
+#include "search/TextSearch.h"
 #include "storage/MViewStore.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -62,6 +63,8 @@ public:
     // written back. SetTextUtf8 takes well-formed UTF-8 only.
     QByteArray TextUtf8() const;
     void SetTextUtf8(QByteArrayView bytes);
+    // The length of the whole text in the editor's UTF-8 bytes.
+    std::size_t ByteLength() const;
     // Like SetTextUtf8, but a text of over a megabyte is put in up to a line break past its first
     // screens only; the rest follows at LoadRestOfText, done right after the editor's next paint,
     // before the first key, click or other input reaches the program, and before the text is read
@@ -126,8 +129,15 @@ public:
     // when there is none. With ssoReplace: replaces the first match after the caret, or with
     // ssoReplaceAll every match from the caret to the end, asking OnReplaceText before each when
     // ssoPrompt is set; returns the number replaced. Matches are those of each whole line.
-    // Text that SearchReplace inserted since the last ForgetReplacedText is never matched again.
-    // Throws ESearchError from the engine; what was replaced before stays replaced.
+    // An answer raReplaceAll ends the questions with its match selected, not yet replaced: the
+    // next SearchReplace with ssoReplaceAll and without ssoPrompt, the pass a replace run makes
+    // at once, replaces it with every other match of its range; such a pass builds its text in
+    // one pass over the memo and changes the editor once. Its caret goes after its last
+    // replacement of a match before the one answered raReplaceAll, else after its last.
+    // Text that SearchReplace inserted since the last ForgetReplacedText is never matched again
+    // (a pass without questions leaves what it inserted unmarked: it ends a replace run).
+    // Throws ESearchError from the engine, ESearchLimitError when the run's budget is spent and
+    // ESearchCancelled when the run is cancelled; what was replaced before stays replaced.
     int SearchReplace(const QString& search, const QString& replacement, TSynSearchOptions options);
     // Called by SearchReplace for each match when ssoPrompt is set, the match selected; Line and
     // Column are 1-based.
@@ -139,9 +149,19 @@ public:
     // Calls Visit for each line (0-based index, text without its line break), first to last.
     void ForEachLine(const std::function<void(int index, std::u16string_view text)>& visit) const;
     // Marks every match that Engine (its pattern and options as set) finds in the whole text with
-    // the marks of kind Id, as AddIndicator would one by one. A plain pattern is looked for on
-    // the editor's own bytes. Throws ESearchError from the engine; marks added before stay.
+    // the marks of kind Id, as AddIndicator would one by one. The matches are all found before
+    // the first mark is added. Throws as SearchReplace does; no mark is added then.
     void MarkAll(TSynEditSearchCustom& engine, const QUuid& id);
+
+    // How a search through the whole text runs (SearchReplace, MarkAll): Work reads the text and
+    // touches nothing else of the editor; Run bounds it; Replacing says whether it is part of a
+    // replace. The memo window runs it on a thread of its own while it goes on painting; left
+    // empty, it runs at once on the calling thread. It throws what Work throws.
+    std::function<void(TSearchRun& run, bool replacing, const std::function<void()>& work)> RunSearchWork;
+    // The run that bounds every search and replace until it is set to null again (not owned), so
+    // that a command searching several times has one budget; without one, each SearchReplace and
+    // MarkAll has a run of its own with the budget for the text's length.
+    void SetSearchRun(TSearchRun* run) { FSearchRun = run; }
     int LineCount() const;
 
     // Marks over ranges of text, drawn by their kind's look (MemoEditorSearch.cpp).
@@ -194,13 +214,25 @@ private:
     void UseUtf16Index() const;
     long PositionOfOffset(int offset) const;
     int OffsetOfPosition(long position) const;
-    bool IsReplacedText(long start, long end) const;
     int IndicatorNumber(const QUuid& id) const;
+
+    // Searching (MemoEditorSearch.cpp): Work on the whole text with Engine, through RunSearchWork.
+    void SearchWholeText(TSynEditSearchCustom& engine, bool replacing, const std::function<void(TTextSearch&)>& work);
+    int SearchFrom(TSynEditSearchCustom& engine, long caret, bool backwards);
+    int ReplaceRest(TSynEditSearchCustom& engine, const QString& replacement, long caret);
+    int ReplaceAsking(TSynEditSearchCustom& engine, const QString& search, const QString& replacement, long caret,
+                      TSynSearchOptions options);
+    // The text replace passes inserted since the last ForgetReplacedText, in order.
+    std::vector<TByteSpan> ReplacedSpans() const;
+    void SelectMatch(long anchor, long position);
 
     // The editor keeps the index of UTF-16 positions (UseUtf16Index).
     mutable bool FUtf16Index = false;
     TSynEditSearchCustom* FSearchEngine = nullptr;
+    TSearchRun* FSearchRun = nullptr;
     int FReplacedSinceForget = 0;
+    // Where the match answered raReplaceAll begins, until the pass without questions; -1 when none.
+    long FReplaceAllFrom = -1;
     // An empty match found by the last search, which the next search in its direction steps over;
     // -1 when none. Setting SelStart forgets it, so a wrap-around finds it again.
     long FLastEmptyMatch = -1;

@@ -2,19 +2,20 @@
 // The memo editor's search and replace and its marks: what the find and replace commands rely on,
 // over QScintilla. Lines are Scintilla's; columns are 1-based UTF-16 units within a line.
 #include "app/MemoEditor.h"
-#include "app/LineEnds.h"
+#include "search/LineEnds.h"
 #include "app/QtColorRef.h"
 
-#include "search/PlainBytes.h"
-#include "search/SynEditRegexSearch.h"
+#include "search/ReplaceAll.h"
+#include "search/SearchRun.h"
+#include "search/TextSearch.h"
 #include "search/Utf8Line.h"
-#include "search/Utf8Regex.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -22,21 +23,6 @@ namespace {
 // Indicators 8 to 31 are the container's own; the last one marks text a replace inserted.
 constexpr int FirstIndicator = 8;
 constexpr int ReplacedTextIndicator = 31;
-
-// UTF-16 units of the UTF-8 sequence that starts with Lead.
-int UnitsOf(unsigned char lead) noexcept { return lead >= 0xF0 ? 2 : (lead & 0xC0) == 0x80 ? 0 : 1; }
-
-// Byte offset, within UTF-8 Bytes, of the UTF-16 offset Units, counting from (Byte, Unit).
-long ByteOfUnit(const char* bytes, long length, long byte, long unit, long units) noexcept
-{
-    while (unit < units && byte < length) {
-        unit += UnitsOf(static_cast<unsigned char>(bytes[byte]));
-        ++byte;
-        while (byte < length && (static_cast<unsigned char>(bytes[byte]) & 0xC0) == 0x80)
-            ++byte;
-    }
-    return byte;
-}
 
 } // namespace
 
@@ -82,6 +68,12 @@ void TMemoEditor::SetSelStart(int value)
     FLastEmptyMatch = -1;
 }
 
+std::size_t TMemoEditor::ByteLength() const
+{
+    LoadRestOfText();
+    return std::size_t(SendScintilla(SCI_GETLENGTH));
+}
+
 int TMemoEditor::LineCount() const
 {
     LoadRestOfText();
@@ -108,132 +100,91 @@ void TMemoEditor::ForEachLine(const std::function<void(int index, std::u16string
     }
 }
 
+void TMemoEditor::SearchWholeText(TSynEditSearchCustom& engine, bool replacing, const std::function<void(TTextSearch&)>& work)
+{
+    LoadRestOfText();
+    // Taking the text's pointer moves Scintilla's gap to the end; nothing changes the text while
+    // the work reads it, since the work holds the window's input until it ends.
+    const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
+    const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    std::optional<TSearchRun> own;
+    TSearchRun& run = FSearchRun ? *FSearchRun : own.emplace(TSearchRun::BudgetFor(length));
+    TSearchRun* const previous = engine.Run();
+    engine.SetRun(&run);
+    const auto detach = qScopeGuard([&] { engine.SetRun(previous); });
+    const auto job = [&] {
+        TTextSearch search(engine, text, length);
+        work(search);
+    };
+    if (RunSearchWork) {
+        RunSearchWork(run, replacing, job);
+    } else {
+        TSearchRunPiece piece(run);
+        job();
+    }
+}
+
 void TMemoEditor::MarkAll(TSynEditSearchCustom& engine, const QUuid& id)
 {
     const int number = IndicatorNumber(id);
     if (number < 0 || engine.Pattern().empty())
         return;
-    LoadRestOfText();
-    const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
-    const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    // The matches of every line that is not empty, found before any mark is added.
+    std::vector<TByteSpan> marks;
+    SearchWholeText(engine, false, [&](TTextSearch& search) {
+        search.Forward(0, false, [&](std::size_t, std::size_t, const std::vector<TByteSpan>& matches) {
+            for (const TByteSpan match : matches)
+                if (match.End > match.Start)
+                    marks.push_back(match);
+            return true;
+        });
+    });
     FMarkLine = -1;
     FMarkIndicator = number;
     SendScintilla(SCI_SETINDICATORCURRENT, long(number));
-    long lastEnd = -1;
-    const auto mark = [&](long start, long bytes) {
+    std::size_t lastEnd = std::size_t(-1);
+    for (const TByteSpan match : marks) {
         // Alternate values keep adjacent marks apart, each drawn as a box of its own.
-        if (start == lastEnd) {
+        if (match.Start == lastEnd) {
             FMarkValue = FMarkValue == 1 ? 2 : 1;
             SendScintilla(SCI_SETINDICATORVALUE, long(FMarkValue));
-        } else if (lastEnd < 0) {
+        } else if (lastEnd == std::size_t(-1)) {
             SendScintilla(SCI_SETINDICATORVALUE, long(FMarkValue));
         }
-        SendScintilla(SCI_INDICATORFILLRANGE, start, bytes);
-        lastEnd = start + bytes;
-    };
-
-    const std::u16string& pattern = engine.Pattern();
-    const bool plain = dynamic_cast<TSynEditSearch*>(&engine) != nullptr;
-    TPlainBytePattern bytes = plain ? TPlainBytePattern(pattern, engine.Options()) : TPlainBytePattern();
-    bytes.Tune(text, std::min<std::size_t>(length, 1 << 16));
-    const bool lineBreakInPattern = std::find_if(pattern.begin(), pattern.end(), [](char16_t c) {
-                                        return c == u'\r' || c == u'\n';
-                                    }) != pattern.end();
-    if (bytes.MatchesOnBytes() && !lineBreakInPattern) {
-        // Matches never span lines, and the bytes before and after a line are line ends, which
-        // separate words: the whole text is searched at once.
-        const bool wholeWord = engine.Options().Contains(ssoWholeWord);
-        TPlainBytePattern::TScan scan(bytes, text, length);
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t at = scan.Next(from);
-            if (at == TPlainBytePattern::None)
-                break;
-            if (wholeWord && !bytes.IsWholeWord(text, length, at)) {
-                from = at + 1;
-                continue;
-            }
-            mark(long(at), long(bytes.MatchBytes()));
-            from = at + bytes.MatchBytes();
-        }
-        return;
-    }
-
-    // Line by line through the engine; a line without the pattern's bytes is passed over, and a
-    // regular expression that suits UTF-8 runs on the line's bytes (TUtf8Regex).
-    const bool regex = dynamic_cast<TSynEditRegexSearch*>(&engine) != nullptr;
-    const bool surrogates = std::find_if(pattern.begin(), pattern.end(), [](char16_t c) {
-                                return c >= 0xD800 && c <= 0xDFFF;
-                            }) != pattern.end();
-    std::unique_ptr<TUtf8Regex> utf8Regex;
-    bool compiled = false;
-    std::vector<std::size_t> starts;
-    std::vector<std::size_t> stops;
-    TLineEnds ends(text, length);
-    std::vector<char16_t> units;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = ends.Next(start);
-        const unsigned char* line = text + start;
-        const std::size_t lineLength = end - start;
-        if (regex && !compiled && lineLength > 0) {
-            // The engine compiles its pattern first: one that does not compile fails as it always has.
-            engine.FindAll(std::u16string_view());
-            compiled = true;
-            if (!surrogates)
-                utf8Regex = TUtf8Regex::Create(EncodeUtf8(pattern), engine.Options().Contains(ssoMatchCase));
-        }
-        if (utf8Regex && lineLength > 0 && utf8Regex->FindAll(line, lineLength, starts, stops)) {
-            for (std::size_t i = 0; i < starts.size(); ++i)
-                if (stops[i] > starts[i])
-                    mark(long(start + starts[i]), long(stops[i] - starts[i]));
-        } else if (lineLength > 0 &&
-                   (bytes.PassesAll() || TPlainBytePattern::TScan(bytes, line, lineLength).Next(0) != TPlainBytePattern::None)) {
-            const std::size_t n = DecodeUtf8(line, lineLength, units);
-            const int count = engine.FindAll(std::u16string_view(units.data(), n));
-            long byte = 0;
-            long unit = 0;
-            for (int i = 0; i < count; ++i) {
-                const long charStart = engine.Results(i) - 1;
-                const long charEnd = charStart + engine.Lengths(i);
-                if (charEnd <= charStart)
-                    continue;
-                const auto* lineBytes = reinterpret_cast<const char*>(line);
-                const long first = ByteOfUnit(lineBytes, long(lineLength), byte, unit, charStart);
-                const long last = ByteOfUnit(lineBytes, long(lineLength), first, charStart, charEnd);
-                mark(long(start) + first, last - first);
-                byte = last;
-                unit = charEnd;
-            }
-        }
-        if (end == length)
-            break;
-        start = ends.After(end);
+        SendScintilla(SCI_INDICATORFILLRANGE, long(match.Start), long(match.End - match.Start));
+        lastEnd = match.End;
     }
 }
 
 void TMemoEditor::ForgetReplacedText()
 {
     FReplacedSinceForget = 0;
+    FReplaceAllFrom = -1;
     FMarkIndicator = -1;
     SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
 }
 
-bool TMemoEditor::IsReplacedText(long start, long end) const
+std::vector<TByteSpan> TMemoEditor::ReplacedSpans() const
 {
-    const auto valueAt = [this](long position) {
-        return SendScintilla(SCI_INDICATORVALUEAT, long(ReplacedTextIndicator), position) != 0;
-    };
-    if (start == end) {
-        // An empty match beside inserted text is where a replaced empty match was.
-        return (start < SendScintilla(SCI_GETLENGTH) && valueAt(start)) || (start > 0 && valueAt(start - 1));
+    std::vector<TByteSpan> spans;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    for (long position = 0; position < length;) {
+        const long end = SendScintilla(SCI_INDICATOREND, long(ReplacedTextIndicator), position);
+        if (end <= position)
+            break;
+        if (SendScintilla(SCI_INDICATORVALUEAT, long(ReplacedTextIndicator), position) != 0)
+            spans.push_back({std::size_t(position), std::size_t(end)});
+        position = end;
     }
-    if (valueAt(start))
-        return true;
-    // The end of the run without the mark; 0 when the mark is nowhere in the text.
-    const long runEnd = SendScintilla(SCI_INDICATOREND, long(ReplacedTextIndicator), start);
-    return runEnd > start && runEnd < end;
+    return spans;
+}
+
+void TMemoEditor::SelectMatch(long anchor, long position)
+{
+    SendScintilla(SCI_SETSEL, anchor, position);
+    SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, SendScintilla(SCI_LINEFROMPOSITION, position));
+    SendScintilla(SCI_SCROLLRANGE, anchor, position);
 }
 
 int TMemoEditor::SearchReplace(const QString& search, const QString& replacement, TSynSearchOptions options)
@@ -245,130 +196,126 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
     TSynEditSearchCustom& engine = *FSearchEngine;
     engine.SetOptions(options);
     engine.SetPattern(search.toStdU16String());
-    const bool backwards = options.Contains(ssoBackwards);
-    const bool replace = options.Contains(ssoReplace);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (!options.Contains(ssoReplace))
+        return SearchFrom(engine, caret, options.Contains(ssoBackwards));
+    if (options.Contains(ssoReplaceAll) && !options.Contains(ssoPrompt))
+        return ReplaceRest(engine, replacement, caret);
+    return ReplaceAsking(engine, search, replacement, caret, options);
+}
+
+int TMemoEditor::SearchFrom(TSynEditSearchCustom& engine, long caret, bool backwards)
+{
+    const auto at = std::size_t(caret);
+    // An empty match just found is stepped over, so repeating the search moves on.
+    const auto steppedOver = [&](TByteSpan match) {
+        return match.Start == match.End && long(match.Start) == FLastEmptyMatch && match.Start == at;
+    };
+    std::optional<TByteSpan> found;
+    SearchWholeText(engine, false, [&](TTextSearch& text) {
+        if (!backwards) {
+            text.Forward(text.LineStartOf(at), true, [&](std::size_t, std::size_t, const std::vector<TByteSpan>& matches) {
+                for (const TByteSpan match : matches)
+                    if (match.Start >= at && !steppedOver(match)) {
+                        found = match;
+                        return false;
+                    }
+                return true;
+            });
+        } else {
+            text.Backward(text.LineStartOf(at), [&](std::size_t, std::size_t, const std::vector<TByteSpan>& matches) {
+                for (auto match = matches.rbegin(); match != matches.rend(); ++match)
+                    if (match->End <= at && !steppedOver(*match)) {
+                        found = *match;
+                        return false;
+                    }
+                return true;
+            });
+        }
+    });
+    if (!found)
+        return 0;
+    FLastEmptyMatch = found->Start == found->End ? long(found->Start) : -1;
+    if (backwards)
+        SelectMatch(long(found->End), long(found->Start));
+    else
+        SelectMatch(long(found->Start), long(found->End));
+    return 1;
+}
+
+int TMemoEditor::ReplaceRest(TSynEditSearchCustom& engine, const QString& replacement, long caret)
+{
+    const std::vector<TByteSpan> kept = ReplacedSpans();
+    const std::u16string units = replacement.toStdU16String();
+    const std::size_t before = FReplaceAllFrom >= 0 ? std::size_t(FReplaceAllFrom) : std::string::npos;
+    TReplaceAllResult result;
+    SearchWholeText(engine, true, [&](TTextSearch& text) { result = ReplaceAll(text, std::size_t(caret), units, kept, before); });
+    FReplaceAllFrom = -1;
+    if (result.Count == 0)
+        return 0;
+    // One change of the editor, however many replacements it holds.
+    SendScintilla(SCI_SETTARGETRANGE, long(result.ChangeStart), long(result.ChangeEnd));
+    SendScintilla(SCI_REPLACETARGET, long(result.Text.size()), result.Text.data());
+    const long position = long(result.ChangeStart + result.Caret);
+    SelectMatch(position, position);
+    FReplacedSinceForget += int(std::min<std::size_t>(result.Count, std::size_t(std::numeric_limits<int>::max())));
+    return int(std::min<std::size_t>(result.Count, std::size_t(std::numeric_limits<int>::max())));
+}
+
+int TMemoEditor::ReplaceAsking(TSynEditSearchCustom& engine, const QString& search, const QString& replacement, long caret,
+                               TSynSearchOptions options)
+{
     const bool replaceAll = options.Contains(ssoReplaceAll);
     bool prompt = options.Contains(ssoPrompt);
-
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long caretLine = SendScintilla(SCI_LINEFROMPOSITION, caret);
-    const int caretColumn = int(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, caretLine), caret)) + 1;
-
-    // The line as it was before any replacement in it: its bytes (a pointer into the editor when
-    // searching, a copy when replacing) and its UTF-16 units.
-    std::string copy;
-    const char* bytes = nullptr;
-    long byteCount = 0;
-    std::vector<char16_t> units;
-    const auto readLine = [&](long line, long& start) {
-        start = SendScintilla(SCI_POSITIONFROMLINE, line);
-        byteCount = SendScintilla(SCI_GETLINEENDPOSITION, line) - start;
-        bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, byteCount));
-        if (replace) {
-            copy.assign(bytes, std::size_t(byteCount));
-            bytes = copy.data();
-        }
-        const std::size_t n = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes), std::size_t(byteCount), units);
-        return std::u16string_view(units.data(), n);
-    };
-    // Byte offsets of match I within the line just read.
-    const auto bytesOf = [&](int i) {
-        const long first = ByteOfUnit(bytes, byteCount, 0, 0, engine.Results(i) - 1);
-        const long last = ByteOfUnit(bytes, byteCount, first, engine.Results(i) - 1,
-                                     engine.Results(i) - 1 + engine.Lengths(i));
-        return std::pair{first, last};
-    };
-    const auto select = [this](long anchor, long position) {
-        SendScintilla(SCI_SETSEL, anchor, position);
-        SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, SendScintilla(SCI_LINEFROMPOSITION, position));
-        SendScintilla(SCI_SCROLLRANGE, anchor, position);
-    };
-
-    if (!replace) {
-        // A plain pattern is looked for on the editor's bytes first: forwards the search goes
-        // straight to the next line that holds them, backwards it passes over lines without them.
-        // (Taking the text's pointer moves Scintilla's gap to the end, so the line pointers
-        // readLine takes stay valid.)
-        const bool plain = dynamic_cast<TSynEditSearch*>(&engine) != nullptr;
-        TPlainBytePattern pattern = plain ? TPlainBytePattern(engine.Pattern(), options) : TPlainBytePattern();
-        const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
-        const auto* text = static_cast<const unsigned char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-        pattern.Tune(text, std::min<std::size_t>(length, 1 << 16));
-        TPlainBytePattern::TScan scan(pattern, text, length);
-        const long count = SendScintilla(SCI_GETLINECOUNT);
-        for (long line = caretLine; backwards ? line >= 0 : line < count; line += backwards ? -1 : 1) {
-            if (!pattern.PassesAll()) {
-                const long from = SendScintilla(SCI_POSITIONFROMLINE, line);
-                if (!backwards) {
-                    const std::size_t hit = scan.Next(std::size_t(from));
-                    if (hit == TPlainBytePattern::None)
-                        break;
-                    line = std::max(line, long(SendScintilla(SCI_LINEFROMPOSITION, long(hit))));
-                } else {
-                    const long to = SendScintilla(SCI_GETLINEENDPOSITION, line);
-                    if (TPlainBytePattern::TScan(pattern, text + from, std::size_t(to - from)).Next(0) == TPlainBytePattern::None)
-                        continue;
-                }
-            }
-            long lineStart = 0;
-            const std::u16string_view lineText = readLine(line, lineStart);
-            const bool atCaret = line == caretLine;
-            const int n = backwards ? engine.FindAll(lineText, 1, atCaret ? caretColumn : 0)
-                                    : engine.FindAll(lineText, atCaret ? caretColumn : 1, 0);
-            for (int k = 0; k < n; ++k) {
-                const int i = backwards ? n - 1 - k : k;
-                const auto [first, last] = bytesOf(i);
-                // An empty match just found is stepped over, so repeating the search moves on.
-                if (first == last && lineStart + first == FLastEmptyMatch && lineStart + first == caret)
-                    continue;
-                FLastEmptyMatch = first == last ? lineStart + first : -1;
-                if (backwards)
-                    select(lineStart + last, lineStart + first);
-                else
-                    select(lineStart + first, lineStart + last);
-                return 1;
-            }
-        }
-        return 0;
-    }
-
-    int replaced = 0;
     const std::u16string replacementUnits = replacement.toStdU16String();
-    long line = caretLine;
-    int startColumn = caretColumn;
-    while (line < SendScintilla(SCI_GETLINECOUNT)) {
-        long lineStart = 0;
-        const std::u16string_view lineText = readLine(line, lineStart);
-        const long lineBytes = byteCount;
-        const int n = engine.FindAll(lineText, startColumn, 0);
-        // Which matches lie in text this run inserted, judged before the line changes (an empty
-        // match beside a replacement made now in this line is one of the line's own).
-        std::vector<std::pair<long, long>> spans(std::size_t(n > 0 ? n : 0));
-        std::vector<bool> inserted(spans.size());
-        for (int i = 0; i < n; ++i) {
-            spans[std::size_t(i)] = bytesOf(i);
-            inserted[std::size_t(i)] = IsReplacedText(lineStart + spans[std::size_t(i)].first,
-                                                      lineStart + spans[std::size_t(i)].second);
-        }
+    int replaced = 0;
+    // Matches at or after From are asked about; From is the caret, then the start of a line.
+    auto from = std::size_t(caret);
+    for (;;) {
+        // The next line with a match to ask about: its matches as the engine found them (the
+        // engine's results stay those of the line, for its Replace), and its text.
+        const std::vector<TByteSpan> kept = ReplacedSpans();
+        std::size_t lineStart = std::string::npos;
+        std::u16string lineUnits; // the line as it was before any replacement in it
+        std::vector<TByteSpan> spans;
+        SearchWholeText(engine, true, [&](TTextSearch& text) {
+            text.Forward(text.LineStartOf(from), true, [&](std::size_t start, std::size_t end, const std::vector<TByteSpan>& matches) {
+                if (std::none_of(matches.begin(), matches.end(),
+                                 [&](TByteSpan match) { return match.Start >= from && !Touches(kept, match); }))
+                    return true;
+                const int startColumn = from > start ? int(Utf16Length(text.Text() + start, from - start)) + 1 : 1;
+                lineUnits = text.EngineLine(start, end, startColumn);
+                spans = text.EngineMatches();
+                lineStart = start;
+                return false;
+            });
+        });
+        if (lineStart == std::string::npos)
+            return replaced;
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, long(lineStart));
+        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
         long delta = 0; // bytes added to the line by its replacements so far
-        for (int i = 0; i < n; ++i) {
-            if (inserted[std::size_t(i)])
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (Touches(kept, spans[i]))
                 continue;
-            const auto [first, last] = spans[std::size_t(i)];
-            const long start = lineStart + first + delta;
-            const long end = lineStart + last + delta;
-            select(start, end);
-            TSynReplaceAction action = raReplace;
+            const long start = long(spans[i].Start) + delta;
+            const long end = long(spans[i].End) + delta;
+            SelectMatch(start, end);
             if (prompt) {
-                action = OnReplaceText ? OnReplaceText(search, replacement, int(line) + 1, engine.Results(i)) : raCancel;
+                const TSynReplaceAction action =
+                    OnReplaceText ? OnReplaceText(search, replacement, int(line) + 1, engine.Results(int(i))) : raCancel;
                 if (action == raCancel)
                     return replaced;
                 if (action == raSkip)
                     continue;
-                if (action == raReplaceAll)
-                    prompt = false;
+                if (action == raReplaceAll) {
+                    // This match and the rest are replaced by the pass without questions that
+                    // follows, in one change with every other match left.
+                    FReplaceAllFrom = start;
+                    return replaced;
+                }
             }
-            const QByteArray with = QString::fromStdU16String(engine.Replace(lineText, i, replacementUnits)).toUtf8();
+            const QByteArray with = QString::fromStdU16String(engine.Replace(lineUnits, int(i), replacementUnits)).toUtf8();
             SendScintilla(SCI_SETTARGETRANGE, start, end);
             SendScintilla(SCI_REPLACETARGET, long(with.size()), with.constData());
             SendScintilla(SCI_SETINDICATORCURRENT, long(ReplacedTextIndicator));
@@ -383,10 +330,11 @@ int TMemoEditor::SearchReplace(const QString& search, const QString& replacement
                 return replaced;
         }
         // The next line is the one after where this line's text now ends.
-        line = SendScintilla(SCI_LINEFROMPOSITION, lineStart + lineBytes + delta) + 1;
-        startColumn = 1;
+        const long next = SendScintilla(SCI_LINEFROMPOSITION, lineEnd + delta) + 1;
+        if (next >= SendScintilla(SCI_GETLINECOUNT))
+            return replaced;
+        from = std::size_t(SendScintilla(SCI_POSITIONFROMLINE, next));
     }
-    return replaced;
 }
 
 int TMemoEditor::IndicatorNumber(const QUuid& id) const
@@ -436,8 +384,12 @@ void TMemoEditor::AddIndicator(int line, const TSynIndicator& indicator, bool re
         fromByte = FMarkPosition;
         fromUnit = FMarkColumn;
     }
-    const long first = ByteOfUnit(bytes, FMarkLineLength, fromByte, fromUnit, indicator.CharStart - 1);
-    const long last = ByteOfUnit(bytes, FMarkLineLength, first, indicator.CharStart - 1, indicator.CharEnd - 1);
+    const auto* lineBytes = reinterpret_cast<const unsigned char*>(bytes);
+    const auto lineLength = std::size_t(FMarkLineLength);
+    const auto first = long(Utf8OffsetOfUnits(lineBytes, lineLength, std::size_t(fromByte), std::size_t(fromUnit),
+                                              std::size_t(indicator.CharStart - 1)));
+    const auto last = long(Utf8OffsetOfUnits(lineBytes, lineLength, std::size_t(first), std::size_t(indicator.CharStart - 1),
+                                             std::size_t(indicator.CharEnd - 1)));
     FMarkColumn = indicator.CharEnd - 1;
     FMarkPosition = last;
     // Alternate values keep adjacent marks apart, each drawn as a box of its own.

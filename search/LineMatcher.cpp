@@ -7,6 +7,7 @@
 #include <QChar>
 
 #include <bitset>
+#include <optional>
 
 namespace {
 
@@ -60,6 +61,8 @@ public:
             count = FEngine->FindAll(View(line));
         } catch (const ESearchLimitError&) {
             return false;
+        } catch (const ESearchCancelled&) {
+            return false;
         }
         matches.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
@@ -67,10 +70,23 @@ public:
         return true;
     }
     QByteArray RequiredUtf8() const override { return FRequired; }
+    void WatchCancel(const std::atomic<bool>* cancel) override
+    {
+        if (FRun && FCancel == cancel)
+            return;
+        FEngine->SetRun(nullptr);
+        FRun.reset();
+        FCancel = cancel;
+        if (cancel)
+            FEngine->SetRun(&FRun.emplace(TSearchRun::Unlimited, cancel));
+    }
 
 private:
     std::unique_ptr<TSynEditSearchCustom> FEngine;
     QByteArray FRequired;
+    // The run that lets the engine look at the cancel flag while it matches.
+    std::optional<TSearchRun> FRun;
+    const std::atomic<bool>* FCancel = nullptr;
 };
 
 // Characters that have no other case in any rule: kana, CJK ideographs and ASCII digits.

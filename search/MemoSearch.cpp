@@ -10,9 +10,6 @@
 
 namespace {
 
-// How many lines are searched between two looks at the cancel flag.
-constexpr int LinesPerCancelCheck = 4096;
-
 bool Cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -42,10 +39,17 @@ QString Decode(std::string_view bytes)
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
+// How a line that the matcher did not finish ends the scan.
+TScanEnd Unfinished(const std::atomic<bool>* cancel)
+{
+    return Cancelled(cancel) ? TScanEnd::Cancelled : TScanEnd::Abandoned;
+}
+
 } // namespace
 
 TScanEnd SearchText(TLineMatcher& matcher, QStringView text, const TLineSink& sink, const std::atomic<bool>* cancel)
 {
+    matcher.WatchCancel(cancel);
     TLineMatches matches;
     int line = 1;
     qsizetype start = 0;
@@ -60,13 +64,13 @@ TScanEnd SearchText(TLineMatcher& matcher, QStringView text, const TLineSink& si
             if (!matches.empty())
                 sink(line, lineText, matches);
             if (!complete)
-                return TScanEnd::Abandoned;
+                return Unfinished(cancel);
         }
         if (end == size)
             break;
         start = end + ((text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') ? 2 : 1);
         ++line;
-        if (line % LinesPerCancelCheck == 0 && Cancelled(cancel))
+        if (Cancelled(cancel))
             return TScanEnd::Cancelled;
     }
     return TScanEnd::Done;
@@ -77,6 +81,7 @@ TScanEnd SearchUtf8(TLineMatcher& matcher, std::string_view text, const TLineSin
     const QByteArray required = matcher.RequiredUtf8();
     if (required.isEmpty())
         return SearchText(matcher, Decode(text), sink, cancel);
+    matcher.WatchCancel(cancel);
 
     const std::string_view needle(required.constData(), size_t(required.size()));
     TLineMatches matches;
@@ -101,7 +106,7 @@ TScanEnd SearchUtf8(TLineMatcher& matcher, std::string_view text, const TLineSin
         if (!matches.empty())
             sink(line, lineText, matches);
         if (!complete)
-            return TScanEnd::Abandoned;
+            return Unfinished(cancel);
         if (Cancelled(cancel))
             return TScanEnd::Cancelled;
         from = lineEnd;
@@ -135,6 +140,7 @@ TSearchAllSummary SearchAllMemos(const TSearchAllRequest& request, TLineMatcher&
     };
 
     // The titles first: a title's hits are kept until its memo's text has been searched.
+    matcher.WatchCancel(&cancel);
     std::vector<TMemoHits> titleHits{size_t(rowCount)};
     std::vector<bool> searched(size_t(rowCount), false);
     for (int row = 0; row < rowCount; ++row) {
@@ -150,7 +156,7 @@ TSearchAllSummary SearchAllMemos(const TSearchAllRequest& request, TLineMatcher&
         if (!matches.empty())
             collect(hits)(0, title, matches);
         if (!complete) {
-            summary.End = TScanEnd::Abandoned;
+            summary.End = Unfinished(&cancel);
             return summary;
         }
     }

@@ -33,6 +33,9 @@ public:
     // UTF-8 bytes that every line with a match contains; empty when nothing is known. Lines
     // without them are not searched at all.
     virtual QByteArray RequiredUtf8() const { return {}; }
+    // The flag (not owned; null for none) that, once true, stops FindAll inside a line's matching
+    // too: it then returns false.
+    virtual void WatchCancel(const std::atomic<bool>* cancel) { (void)cancel; }
 };
 
 enum class TScanEnd { Done, Abandoned, Cancelled };
@@ -41,7 +44,8 @@ enum class TScanEnd { Done, Abandoned, Cancelled };
 using TLineSink = std::function<void(int line, QStringView text, const TLineMatches& matches)>;
 
 // Searches Text line by line, as the editor divides it (CR LF, CR and LF end a line). Empty lines
-// are not searched. Cancel, when given, is looked at every few thousand lines.
+// are not searched. Cancel, when given, is looked at before each line and by the matcher inside
+// a line's matching.
 TScanEnd SearchText(TLineMatcher& matcher, QStringView text, const TLineSink& sink,
                     const std::atomic<bool>* cancel = nullptr);
 // The same over stored UTF-8 text: only lines that hold the matcher's required bytes are

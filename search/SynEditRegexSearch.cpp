@@ -11,6 +11,20 @@ bool IsLimit(int rc) noexcept
            rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_NOMEMORY;
 }
 
+// Called by PCRE2 before each item of the watched pattern: the match goes on while its run may.
+int LookAtRun(pcre2_callout_block*, void* run)
+{
+    return static_cast<TSearchRun*>(run)->Continue() ? 0 : PCRE2_ERROR_CALLOUT;
+}
+
+std::uint32_t CompileOptions(TSynSearchOptions options) noexcept
+{
+    std::uint32_t bits = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+    if (!options.Contains(ssoMatchCase))
+        bits |= PCRE2_CASELESS;
+    return bits;
+}
+
 } // namespace
 
 TSynEditRegexSearch::TSynEditRegexSearch() = default;
@@ -20,15 +34,16 @@ void TSynEditRegexSearch::Changed()
 {
     FCompiled.reset();
     FMatch.reset();
+    FWatched.reset();
+    FWatchedMatch.reset();
+    FLastPattern = nullptr;
+    FLastMatch = nullptr;
 }
 
 void TSynEditRegexSearch::Compile()
 {
-    std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-    if (!Options().Contains(ssoMatchCase))
-        options |= PCRE2_CASELESS;
     try {
-        FCompiled.emplace(Pattern(), options, PCRE2_NEWLINE_ANYCRLF);
+        FCompiled.emplace(Pattern(), CompileOptions(Options()), PCRE2_NEWLINE_ANYCRLF);
     } catch (const EPatternError& e) {
         if (e.Offset() == EPatternError::NoOffset)
             throw ESearchError(e.what());
@@ -42,9 +57,20 @@ void TSynEditRegexSearch::Compile()
     }
 }
 
-bool TSynEditRegexSearch::MatchAt(std::u16string_view line, std::size_t start, std::uint32_t options)
+void TSynEditRegexSearch::CompileWatched()
 {
-    const int rc = FCompiled->MatchCode(line, start, options, *FMatch);
+    // The pattern compiled once already, so this fails only for want of memory.
+    try {
+        FWatched.emplace(Pattern(), CompileOptions(Options()) | PCRE2_AUTO_CALLOUT, PCRE2_NEWLINE_ANYCRLF);
+        FWatchedMatch.emplace(MatchLimit, DepthLimit, FWatched->CaptureCount() + 1);
+    } catch (const EPatternError& e) {
+        FWatched.reset();
+        throw ESearchError(e.what());
+    }
+}
+
+bool TSynEditRegexSearch::Matched(int rc)
+{
     if (rc >= 0)
         return true;
     if (rc == PCRE2_ERROR_NOMATCH)
@@ -52,6 +78,30 @@ bool TSynEditRegexSearch::MatchAt(std::u16string_view line, std::size_t start, s
     if (IsLimit(rc))
         throw ESearchLimitError();
     throw ESearchError("PCRE2: " + Pcre2ErrorText(rc));
+}
+
+bool TSynEditRegexSearch::MatchAt(std::u16string_view line, std::size_t start, std::uint32_t options)
+{
+    TSearchRun* const run = Run();
+    FLastPattern = &*FCompiled;
+    FLastMatch = &*FMatch;
+    if (!run)
+        return Matched(FCompiled->MatchCode(line, start, options, *FMatch));
+    run->Check();
+    pcre2_set_match_limit(FMatch->Context(), FastLimit);
+    const int rc = FCompiled->MatchCode(line, start, options, *FMatch);
+    pcre2_set_match_limit(FMatch->Context(), MatchLimit);
+    if (rc != PCRE2_ERROR_MATCHLIMIT)
+        return Matched(rc);
+    if (!FWatched)
+        CompileWatched();
+    pcre2_set_callout(FWatchedMatch->Context(), LookAtRun, run);
+    FLastPattern = &*FWatched;
+    FLastMatch = &*FWatchedMatch;
+    const int watched = FWatched->MatchCode(line, start, options, *FWatchedMatch);
+    if (watched == PCRE2_ERROR_CALLOUT)
+        run->ThrowIfStopped();
+    return Matched(watched);
 }
 
 void TSynEditRegexSearch::FindAllInLine(std::u16string_view line)
@@ -73,9 +123,9 @@ void TSynEditRegexSearch::FindAllInLine(std::u16string_view line)
                 ++start;
             continue;
         }
-        const std::size_t matchStart = FMatch->GroupStart(0);
+        const std::size_t matchStart = FLastMatch->GroupStart(0);
         // "\K" can report an end before the start; such a match counts as empty at its end.
-        const std::size_t matchEnd = std::max(FMatch->GroupEnd(0), matchStart);
+        const std::size_t matchEnd = std::max(FLastMatch->GroupEnd(0), matchStart);
         FResults.push_back(int(matchStart));
         FLengths.push_back(int(matchEnd - matchStart));
         afterEmpty = matchEnd == matchStart;
@@ -127,14 +177,15 @@ std::u16string TSynEditRegexSearch::Replace(std::u16string_view line, int index,
     if (!FCompiled)
         Compile();
     const std::size_t start = std::size_t(column - 1);
-    bool found = MatchAt(line, start, PCRE2_ANCHORED) && int(FMatch->GroupEnd(0) - FMatch->GroupStart(0)) == length;
+    const auto lengthFound = [this] { return int(FLastMatch->GroupEnd(0) - FLastMatch->GroupStart(0)); };
+    bool found = MatchAt(line, start, PCRE2_ANCHORED) && lengthFound() == length;
     if (!found)
-        found = MatchAt(line, start, PCRE2_ANCHORED | PCRE2_NOTEMPTY_ATSTART) &&
-                int(FMatch->GroupEnd(0) - FMatch->GroupStart(0)) == length;
+        found = MatchAt(line, start, PCRE2_ANCHORED | PCRE2_NOTEMPTY_ATSTART) && lengthFound() == length;
     if (!found)
         throw ESearchError("置換する文字列が見つかりません。");
     try {
-        return FCompiled->Substitute(line, *FMatch, FReplacementPrepared);
+        // The groups are those of the pattern that found the match.
+        return FLastPattern->Substitute(line, *FLastMatch, FReplacementPrepared);
     } catch (const EPatternError& e) {
         throw ESearchError("置換後の文字列にエラーがあります: " + e.Reason());
     }

@@ -4,7 +4,10 @@
 // ssoWholeWord has no effect. Each line is searched by itself, so "^" and "$" match at its edges.
 // The pattern is compiled when it is first used for matching. A pattern that can match the empty
 // string advances the way PCRE2's own global matching does, and every match attempt runs under
-// match and depth limits, so no pattern can hold the search for long.
+// match and depth limits, so no pattern can hold the search for long. Within a run (SetRun) an
+// attempt runs first under a small limit; one that needs more is run again by a copy of the
+// pattern that calls back every few steps, so that the run's cancel and budget are looked at
+// while it matches, and stops under the same match limit as ever.
 #pragma once
 
 #include "highlight/Pcre2Pattern.h"
@@ -18,6 +21,8 @@ public:
     // The bounds of one match attempt (PCRE2's match and depth limits).
     static constexpr std::uint32_t MatchLimit = 2'000'000;
     static constexpr std::uint32_t DepthLimit = 250'000;
+    // The limit of the first attempt within a run: a few milliseconds of matching at most.
+    static constexpr std::uint32_t FastLimit = 100'000;
 
     TSynEditRegexSearch();
     ~TSynEditRegexSearch() override;
@@ -36,11 +41,20 @@ protected:
 
 private:
     void Compile();
-    // One attempt; throws ESearchLimitError or ESearchError for PCRE2's errors.
+    void CompileWatched();
+    // One attempt; throws ESearchLimitError or ESearchError for PCRE2's errors, and within a run
+    // what the run's Check throws. The match is then in FLastMatch, found by FLastPattern.
     bool MatchAt(std::u16string_view line, std::size_t start, std::uint32_t options);
+    bool Matched(int rc);
 
     std::optional<TPcre2Pattern> FCompiled;
     std::optional<TPcre2MatchData> FMatch;
+    // The pattern compiled with a callout before each of its items, and its match data, whose
+    // callout looks at the run; made when an attempt first needs more than FastLimit.
+    std::optional<TPcre2Pattern> FWatched;
+    std::optional<TPcre2MatchData> FWatchedMatch;
+    const TPcre2Pattern* FLastPattern = nullptr;
+    TPcre2MatchData* FLastMatch = nullptr;
     std::u16string FReplacementSource;
     std::u16string FReplacementPrepared;
 };

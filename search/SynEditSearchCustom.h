@@ -4,6 +4,7 @@
 // break, so a match never spans lines.
 #pragma once
 
+#include "search/SearchRun.h"
 #include "search/SynSearchOptions.h"
 
 #include <cstddef>
@@ -51,6 +52,12 @@ public:
     const std::u16string& Pattern() const noexcept { return FPattern; }
     void SetPattern(std::u16string_view pattern);
 
+    // The run the engine works for (not owned; null for none). With a run, a regular expression
+    // that takes long on a line looks at the run while it matches, so FindAll and Replace may
+    // throw ESearchCancelled, or ESearchLimitError once the run's budget is spent.
+    TSearchRun* Run() const noexcept { return FRun; }
+    void SetRun(TSearchRun* run) noexcept { FRun = run; }
+
     // Finds all matches of the pattern in Line, left to right and not overlapping, and keeps those
     // lying wholly between StartColumn and EndColumn (1-based; EndColumn is the column after the
     // range, 0 meaning the end of the line). The matches are always those of the whole line, so a
@@ -78,4 +85,5 @@ protected:
 private:
     TSynSearchOptions FOptions;
     std::u16string FPattern;
+    TSearchRun* FRun = nullptr;
 };

@@ -127,6 +127,17 @@ std::size_t Utf16Length(const unsigned char* p, std::size_t n)
     return Utf8ToUtf16<false>(p, n, nullptr);
 }
 
+std::size_t Utf8OffsetOfUnits(const unsigned char* p, std::size_t n, std::size_t byte, std::size_t unit, std::size_t units)
+{
+    while (unit < units && byte < n) {
+        std::size_t length;
+        const char32_t cp = ReadCharacter(p, byte, n, length);
+        unit += cp >= 0x10000 ? 2 : 1;
+        byte += length;
+    }
+    return byte;
+}
+
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from)
 {
     if (from > haystack.size())

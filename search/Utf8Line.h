@@ -17,5 +17,10 @@ std::string EncodeUtf8(std::u16string_view units);
 // The number of UTF-16 units that DecodeUtf8 makes of the N bytes at P.
 std::size_t Utf16Length(const unsigned char* p, std::size_t n);
 
+// The byte offset among the N bytes at P where DecodeUtf8's UTF-16 offset Units begins, counting
+// on from byte offset Byte, whose UTF-16 offset is Unit (the end when Units is past it; inside
+// a surrogate pair, the character's end).
+std::size_t Utf8OffsetOfUnits(const unsigned char* p, std::size_t n, std::size_t byte, std::size_t unit, std::size_t units);
+
 // The next occurrence of Needle in Haystack at or after From, or npos.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from = 0);

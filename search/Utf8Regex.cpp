@@ -16,7 +16,8 @@ std::unique_ptr<TUtf8Regex> TUtf8Regex::Create(std::string_view pattern, bool ma
     return regex;
 }
 
-bool TUtf8Regex::FindAll(const unsigned char* p, std::size_t n, std::vector<std::size_t>& starts, std::vector<std::size_t>& ends)
+bool TUtf8Regex::FindAll(const unsigned char* p, std::size_t n, std::vector<std::size_t>& starts, std::vector<std::size_t>& ends,
+                         TSearchRun* run)
 {
     starts.clear();
     ends.clear();
@@ -24,6 +25,8 @@ bool TUtf8Regex::FindAll(const unsigned char* p, std::size_t n, std::vector<std:
     bool afterEmpty = false;
     bool checked = false;
     while (start <= n) {
+        if (run)
+            run->Check();
         std::uint32_t options = afterEmpty ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
         if (checked)
             options |= PCRE2_NO_UTF_CHECK;
@@ -78,7 +81,7 @@ bool TUtf8Regex::Compile(std::string_view pattern, bool matchCase)
     FData.reset(pcre2_match_data_create_from_pattern_8(FCode.get(), nullptr));
     FContext.reset(pcre2_match_context_create_8(nullptr));
     FStack.reset(pcre2_jit_stack_create_8(JitStackStart, JitStackMax, nullptr));
-    if (!FData || !FContext || pcre2_set_match_limit_8(FContext.get(), TSynEditRegexSearch::MatchLimit) != 0 ||
+    if (!FData || !FContext || pcre2_set_match_limit_8(FContext.get(), TSynEditRegexSearch::FastLimit) != 0 ||
         pcre2_set_depth_limit_8(FContext.get(), TSynEditRegexSearch::DepthLimit) != 0)
         return false;
     if (FStack)

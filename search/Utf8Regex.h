@@ -5,6 +5,7 @@
 // PCRE2 declares the functions of every code unit width; this header sets the 16-bit one as the
 // default names, as the rest of the program uses them.
 #include "highlight/Pcre2Pattern.h"
+#include "search/SearchRun.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +16,12 @@
 // The regular-expression engine's matches found by PCRE2's 8-bit library on a line's UTF-8, so
 // that the line needs no decoding, for patterns that begin or end with a known character. The
 // pattern is the engine's, compiled with the same options (UTF, Unicode properties, caseless
-// unless match case, CR and LF as newlines) and run with the same limits and the same advance
-// past empty matches, so it matches the same characters. Lines that are not valid UTF-8 (whose
-// invalid bytes the engine sees as U+FFFD), a pattern with "\C" (one code unit, which differs
-// between the widths) and any failure of a match are left to the engine itself.
+// unless match case, CR and LF as newlines) and run with the same advance past empty matches, so
+// it matches the same characters. Lines that are not valid UTF-8 (whose invalid bytes the engine
+// sees as U+FFFD), a pattern with "\C" (one code unit, which differs between the widths) and any
+// failure of a match are left to the engine itself; so is a match that needs more than the
+// engine's first attempt within a run may take (TSynEditRegexSearch::FastLimit), which the
+// engine then finishes under its own limits, looking at its run.
 class TUtf8Regex
 {
 public:
@@ -27,8 +30,9 @@ public:
     static std::unique_ptr<TUtf8Regex> Create(std::string_view pattern, bool matchCase);
 
     // Puts the matches of the N bytes at P into Starts and Ends (byte offsets); false when the
-    // engine must search the line instead.
-    bool FindAll(const unsigned char* p, std::size_t n, std::vector<std::size_t>& starts, std::vector<std::size_t>& ends);
+    // engine must search the line instead. Run, when given, is looked at before each match.
+    bool FindAll(const unsigned char* p, std::size_t n, std::vector<std::size_t>& starts, std::vector<std::size_t>& ends,
+                 TSearchRun* run = nullptr);
 
 private:
     TUtf8Regex() = default;

@@ -10,7 +10,8 @@
 //     separated by single spaces. Empty lines get no marks, as in the editor.
 //
 // An invalid pattern prints the engine's message on standard error and exits with status 2;
-// a pattern stopped by the match limit exits with status 1.
+// a pattern stopped by the match limit, or by the budget of processor time for the whole file
+// (TSearchRun::BudgetFor its size), prints the limit message and exits with status 1.
 //
 // This command runs on the search engines alone, without Qt, so that it starts at once. A plain
 // pattern is looked for in the file's bytes first, and found there when its bytes are its
@@ -259,7 +260,7 @@ private:
     // search the line.
     bool LineByUtf8Regex(const unsigned char* p, std::size_t n)
     {
-        if (!FUtf8Regex->FindAll(p, n, FStarts, FEnds))
+        if (!FUtf8Regex->FindAll(p, n, FStarts, FEnds, FEngine.Run()))
             return false;
         if (FStarts.empty())
             return true;
@@ -287,6 +288,8 @@ private:
     {
         if (n == 0)
             return;
+        if (TSearchRun* run = FEngine.Run())
+            run->Check();
         if (FFilter.MatchesOnBytes()) {
             LineOnBytes(p, n);
             return;
@@ -342,6 +345,10 @@ int RunFind(std::span<char* const> args)
     if (parsed.Regex)
         utf8Regex = TUtf8Regex::Create(parsed.Positional[0], parsed.Options.Contains(ssoMatchCase));
     TFinder finder(*engine, filter, std::move(utf8Regex), out);
+    struct stat status;
+    TSearchRun run(TSearchRun::BudgetFor(stat(path, &status) == 0 ? std::size_t(status.st_size) : 0));
+    engine->SetRun(&run);
+    const TSearchRunPiece piece(run);
     try {
         // Compiles the pattern first: one that does not compile fails whatever the file holds,
         // an empty file included.

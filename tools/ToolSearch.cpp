@@ -10,7 +10,8 @@
 //     "すべてはい(&A)" at its first question does, as UTF-8 with CR LF line ends.
 //
 // An invalid pattern prints the engine's message on standard error and exits with status 2;
-// a pattern stopped by the match limit exits with status 1.
+// a pattern stopped by the match limit, or by the budget of processor time for the whole text,
+// exits with status 1.
 #include "Tool.h"
 
 #include "SearchArgs.h"
@@ -88,6 +89,9 @@ int RunReplace(std::span<char* const> args)
     if (!ReadUtf8(parsed.Positional[2], text))
         return 1;
     auto engine = MakeSearchEngine(parsed, parsed.Positional[0]);
+    TSearchRun run(TSearchRun::BudgetFor(std::size_t(text.size())));
+    engine->SetRun(&run);
+    const TSearchRunPiece piece(run);
     const std::u16string replacement = Utf16Of(parsed.Positional[1]);
     std::u16string result;
     result.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 8);
@@ -95,6 +99,7 @@ int RunReplace(std::span<char* const> args)
         ForEachLine(ViewOf(text), [&](std::u16string_view line, std::size_t number) {
             if (number > 1)
                 result += u"\r\n";
+            run.Check();
             // Every match of the line as it was before the run, each replaced once.
             const int n = engine->FindAll(line);
             std::size_t copied = 0;

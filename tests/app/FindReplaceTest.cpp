@@ -3,6 +3,9 @@
 // pass with the answers given by script, the caret afterwards and the messages.
 #include "MainWindowFixture.h"
 
+#include "app/SearchProgress.h"
+#include "search/SearchRun.h"
+
 #include "search/FFindDialog.h"
 #include "search/FReplaceConfirmDialog.h"
 #include "search/FReplaceDialog.h"
@@ -11,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -401,4 +406,136 @@ TEST_F(TFindReplaceTest, MarksAreWhatTheEngineFindsOnEachLine)
         FindFromDialog(pattern, c.Settings);
         EXPECT_EQ(Marks(), expected) << c.Pattern;
     }
+}
+
+namespace {
+
+// Lines of a hundred "a " each: a million matches of "a" in ten thousand lines.
+QString MillionMatches()
+{
+    return (QStringLiteral("a ").repeated(100) + QStringLiteral("\r\n")).repeated(10000);
+}
+
+// Lines on which "(a+)+$" tries every way of splitting the a's: milliseconds of matching each,
+// well under the match limit of one line.
+QString SlowLines(int count)
+{
+    return (QString(18, u'a') + QStringLiteral("!\r\n")).repeated(count);
+}
+
+// Presses キャンセル in the progress dialog of a search as soon as it shows, once armed.
+class TCancelWhenShown : public QObject
+{
+public:
+    TCancelWhenShown() { qApp->installEventFilter(this); }
+    ~TCancelWhenShown() override { qApp->removeEventFilter(this); }
+    bool Armed = false;
+    int Cancelled = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (Armed && event->type() == QEvent::Show && watched->objectName() == QLatin1String("dlgSearchProgress")) {
+            Armed = false;
+            QMetaObject::invokeMethod(this, [this, dialog = QPointer<QObject>(watched)] {
+                if (auto* button = dialog ? dialog->findChild<QPushButton*>() : nullptr) {
+                    button->click();
+                    ++Cancelled;
+                }
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+// Restores the budget and the progress dialog's delay that a test changed.
+struct TSearchSettingsGuard
+{
+    ~TSearchSettingsGuard()
+    {
+        TSearchRun::BaseBudget = Budget;
+        TSearchProgress::ShowDelay = Delay;
+    }
+    TSearchRun::TDuration Budget = TSearchRun::BaseBudget;
+    int Delay = TSearchProgress::ShowDelay;
+};
+
+const QString LimitMessage = QString::fromUtf8(ESearchLimitError().what());
+
+} // namespace
+
+// A million replacements after "すべてはい(&A)" are one change of the editor: the text is every
+// match replaced once, and one undo takes the whole run back.
+TEST_F(TFindReplaceTest, AMillionReplacementsAreOneUndoStep)
+{
+    const QString text = MillionMatches();
+    StartWith(text);
+    ReplaceFromDialog(QStringLiteral("a"), QStringLiteral("bb"), {Yes, All});
+    QString expected = text;
+    expected.replace(u'a', QStringLiteral("bb"));
+    EXPECT_EQ(Editor()->Text(), expected);
+    EXPECT_EQ(Script.Modals().size(), 2);
+    EXPECT_EQ(Infos() + Errors(), 0);
+    Editor()->Undo();
+    EXPECT_EQ(Editor()->Text(), text);
+}
+
+// Cancel in the progress dialog of the pass after "すべてはい(&A)" leaves the text as it was
+// before the run, the replacement answered "はい(&Y)" included, and says nothing.
+TEST_F(TFindReplaceTest, CancellingAMillionReplacementsLeavesTheTextUnchanged)
+{
+    const TSearchSettingsGuard restore;
+    const QString text = MillionMatches();
+    StartWith(text);
+    TCancelWhenShown canceller;
+    Script.OnModal = [&](QDialog*) {
+        if (Script.ModalAnswers.size() == 1) {
+            // The last question, answered "すべてはい(&A)": the pass that follows shows its dialog at once.
+            TSearchProgress::ShowDelay = 0;
+            canceller.Armed = true;
+        }
+    };
+    ReplaceFromDialog(QStringLiteral("a"), QStringLiteral("bb"), {Yes, All});
+    EXPECT_EQ(canceller.Cancelled, 1);
+    EXPECT_EQ(Editor()->Text(), text);
+    EXPECT_TRUE(Script.Messages(TMsgDlgType::mtError).isEmpty());
+    EXPECT_EQ(Infos(), 0);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->objectName() == QLatin1String("dlgSearchProgress") && window->isVisible());
+}
+
+// Regression: a pattern slow on every line but under the limit of each held the window for
+// minutes. The run's budget stops a find, its marks and a replace with the limit's message;
+// nothing is marked or changed, and a replacement already answered "はい(&Y)" is taken back.
+TEST_F(TFindReplaceTest, RegressionTheRunsBudgetStopsAPatternSlowOnEveryLine)
+{
+    const TSearchSettingsGuard restore;
+    TSearchRun::BaseBudget = std::chrono::milliseconds(200);
+    const QString text = QStringLiteral("aa\r\n") + SlowLines(400);
+    StartWith(text);
+    FindFromDialog(QStringLiteral("(a+)+$"), {.Regex = true});
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtError), QStringList{LimitMessage});
+    EXPECT_TRUE(Marks().empty());
+    ReplaceFromDialog(QStringLiteral("(a+)+$"), QStringLiteral("x"), {Yes}, {.Regex = true});
+    EXPECT_EQ(Script.Messages(TMsgDlgType::mtError), QStringList({LimitMessage, LimitMessage}));
+    EXPECT_EQ(Script.Modals(), QStringList{QStringLiteral("aa")});
+    EXPECT_EQ(Editor()->Text(), text);
+    EXPECT_EQ(Infos(), 0);
+}
+
+// Regression: a long find held the window: nothing was painted and no timer ran until it ended.
+// Now its work runs beside the window, which goes on with its events.
+TEST_F(TFindReplaceTest, RegressionTheWindowGoesOnDuringALongFind)
+{
+    const TSearchSettingsGuard restore;
+    TSearchRun::BaseBudget = std::chrono::milliseconds(300);
+    StartWith(SlowLines(400));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    FindFromDialog(QStringLiteral("(a+)+$"), {.Regex = true});
+    const int during = ticks;
+    EXPECT_GT(during, 0);
+    EXPECT_EQ(Errors(), 1);
 }

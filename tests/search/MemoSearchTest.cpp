@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -113,6 +115,38 @@ TEST(LineSearchStops, AtAnAbandonedLineAndWhenCancelled)
     int lines = 0;
     EXPECT_EQ(SearchText(matcher, many, [&](int, QStringView, const TLineMatches&) { ++lines; }, &cancel), TScanEnd::Cancelled);
     EXPECT_LT(lines, 20000);
+}
+
+// Regression: cancel was looked at every 4096 lines, so a hostile pattern kept the search of all
+// memos working on the old text for seconds after the next keystroke. A line that runs into the
+// match limit tells whether cancel is seen inside its matching: the search then ends as cancelled,
+// not as abandoned at the limit. How long the stop took is recorded (it is not a bound).
+TEST(LineSearchStops, CancelIsSeenInsideAHostileLine)
+{
+    const QString hostile = QString(26, u'a') + u"!"_s;
+    const QString text = (hostile + u"\r\n"_s).repeated(50);
+    for (const bool stored : {false, true}) {
+        auto matcher = CreateLineMatcher(u"(a+)+$"_s, {}, true);
+        std::atomic<bool> started{false};
+        std::atomic<bool> cancel{false};
+        std::chrono::steady_clock::time_point cancelledAt;
+        std::jthread canceller([&] {
+            while (!started)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            cancelledAt = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        started = true;
+        const QByteArray utf8 = text.toUtf8();
+        const TScanEnd end = stored ? SearchUtf8(*matcher, std::string_view(utf8.constData(), size_t(utf8.size())), [](int, QStringView, const TLineMatches&) {}, &cancel)
+                                    : SearchText(*matcher, text, [](int, QStringView, const TLineMatches&) {}, &cancel);
+        const auto stopped = std::chrono::steady_clock::now();
+        canceller.join();
+        EXPECT_EQ(end, TScanEnd::Cancelled) << (stored ? "stored" : "text");
+        RecordProperty(stored ? "stored_stop_after_cancel_ms" : "text_stop_after_cancel_ms",
+                       int(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - cancelledAt).count()));
+    }
 }
 
 class MemoStoreSearch : public StorageFixture

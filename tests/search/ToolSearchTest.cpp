@@ -99,6 +99,23 @@ TEST(ToolSearchErrors, InvalidPatternPrintsTheEngineMessageAndExitsTwo)
     }
 }
 
+// Regression: a pattern slow on every line but under the match limit of each ran for minutes
+// (about 10 ms a line here). The budget of the whole run stops it with the limit's message.
+TEST(ToolSearchErrors, APatternSlowOnEveryLineStopsAtTheRunsBudget)
+{
+    QByteArray content;
+    for (int i = 0; i < 20000; ++i)
+        content += QByteArray(18, 'a') + "!\n";
+    for (const char* command : {"find", "replace"}) {
+        QStringList arguments{command, "--regex", "(a+)+$"};
+        if (QByteArray(command) == "replace")
+            arguments << "x";
+        const TRunResult result = RunTool(arguments, content);
+        EXPECT_EQ(result.ExitCode, 1) << command;
+        EXPECT_EQ(QString::fromUtf8(result.Errors).trimmed(), QString::fromUtf8(ESearchLimitError().what())) << command;
+    }
+}
+
 // The listing find prints, made here by the engine itself on each decoded line.
 QByteArray EngineListing(const QStringList& options, const QByteArray& pattern, const QByteArray& content)
 {

@@ -37,11 +37,31 @@ public:
         return lines;
     }
 
+    // The start of the line that holds byte At, where From is the start of a line at or before
+    // it: just after the last CR or LF from From to At.
+    static std::size_t LineStart(const unsigned char* text, std::size_t from, std::size_t at)
+    {
+        return std::max(After(text, from, at, '\n'), After(text, from, at, '\r'));
+    }
+
 private:
     std::size_t Find(unsigned char c, std::size_t from) const
     {
         const void* at = from < FLength ? std::memchr(FText + from, c, FLength - from) : nullptr;
         return at ? std::size_t(static_cast<const unsigned char*>(at) - FText) : FLength;
+    }
+
+    // Just after the last C from From to At, or From.
+    static std::size_t After(const unsigned char* text, std::size_t from, std::size_t at, unsigned char c)
+    {
+#ifdef __GLIBC__
+        const void* last = at > from ? memrchr(text + from, c, at - from) : nullptr;
+        return last ? std::size_t(static_cast<const unsigned char*>(last) - text) + 1 : from;
+#else
+        while (at > from && text[at - 1] != c)
+            --at;
+        return at;
+#endif
     }
 
     static constexpr std::size_t Unknown = std::size_t(-1);
