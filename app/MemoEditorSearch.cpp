@@ -132,6 +132,13 @@ void TMemoEditor::MarkAll(TSynEditSearchCustom& engine, const QUuid& id)
     // The matches of every line that is not empty, found before any mark is added.
     std::vector<TByteSpan> marks;
     SearchWholeText(engine, false, [&](TTextSearch& search) {
+        if (search.MatchesOnBytes()) {
+            search.EachMatch(0, [&](TByteSpan match) {
+                marks.push_back(match);
+                return true;
+            });
+            return;
+        }
         search.Forward(0, false, [&](std::size_t, std::size_t, const std::vector<TByteSpan>& matches) {
             for (const TByteSpan match : matches)
                 if (match.End > match.Start)
@@ -248,18 +255,40 @@ int TMemoEditor::ReplaceRest(TSynEditSearchCustom& engine, const QString& replac
     const std::vector<TByteSpan> kept = ReplacedSpans();
     const std::u16string units = replacement.toStdU16String();
     const std::size_t before = FReplaceAllFrom >= 0 ? std::size_t(FReplaceAllFrom) : std::string::npos;
+    // Room for the new text, taken here rather than on the work's thread, from the window's heap.
     TReplaceAllResult result;
-    SearchWholeText(engine, true, [&](TTextSearch& text) { result = ReplaceAll(text, std::size_t(caret), units, kept, before); });
+    const auto rest = std::size_t(SendScintilla(SCI_GETLENGTH) - caret);
+    result.Text.reserve(rest + rest / 8 + 65536);
+    SearchWholeText(engine, true, [&](TTextSearch& text) { ReplaceAll(text, std::size_t(caret), units, kept, before, result); });
     FReplaceAllFrom = -1;
     if (result.Count == 0)
         return 0;
     // One change of the editor, however many replacements it holds.
-    SendScintilla(SCI_SETTARGETRANGE, long(result.ChangeStart), long(result.ChangeEnd));
-    SendScintilla(SCI_REPLACETARGET, long(result.Text.size()), result.Text.data());
-    const long position = long(result.ChangeStart + result.Caret);
-    SelectMatch(position, position);
-    FReplacedSinceForget += int(std::min<std::size_t>(result.Count, std::size_t(std::numeric_limits<int>::max())));
-    return int(std::min<std::size_t>(result.Count, std::size_t(std::numeric_limits<int>::max())));
+    const auto start = long(result.ChangeStart);
+    const auto end = long(result.ChangeEnd);
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long removedLines = SendScintilla(SCI_LINEFROMPOSITION, end) - SendScintilla(SCI_LINEFROMPOSITION, start);
+    // The index of UTF-16 positions would be brought up to date for every line changed; it is
+    // built again when it is next needed.
+    if (FUtf16Index) {
+        SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+        FUtf16Index = false;
+    }
+    const bool quiet = WithoutChangeNotices([&] {
+        SendScintilla(SCI_SETTARGETRANGE, start, end);
+        SendScintilla(SCI_REPLACETARGET, long(result.Text.size()), result.Text.data());
+    });
+    if (quiet) {
+        TellChange(SC_MOD_DELETETEXT, start, end - start, -removedLines);
+        TellChange(SC_MOD_INSERTTEXT, start, long(result.Text.size()), SendScintilla(SCI_GETLINECOUNT) - lines + removedLines);
+    }
+    // The view stays where the question was answered: bringing a caret near the end of a large
+    // memo into view would colour and wrap every line before it at once, which the editor
+    // otherwise does in its idle time.
+    SendScintilla(SCI_SETEMPTYSELECTION, start + long(result.Caret));
+    const int count = int(std::min<std::size_t>(result.Count, std::size_t(std::numeric_limits<int>::max())));
+    FReplacedSinceForget += count;
+    return count;
 }
 
 int TMemoEditor::ReplaceAsking(TSynEditSearchCustom& engine, const QString& search, const QString& replacement, long caret,

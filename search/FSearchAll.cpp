@@ -9,11 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +25,8 @@ constexpr int TypingPauseMs = 60;
 // A long line is shown from a little before its first match, and only so far.
 constexpr int ContextBeforeMatch = 30;
 constexpr int ShownLineChars = 300;
+// How far a memo's lines stand in from its title.
+constexpr int LineIndent = 20;
 
 // The emphasis of a match: the colour of the find marks, stronger, under bold text.
 const QColor MatchBackground(255, 120, 138, 110);
@@ -39,11 +41,18 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const auto kind = TSearchAllModel::TKind(index.data(TSearchAllModel::KindRole).toInt());
-        if (kind != TSearchAllModel::TKind::Line) {
+        if (kind == TSearchAllModel::TKind::Memo) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem base = option;
+        // A memo's lines stand indented under its title.
+        QStyleOptionViewItem indented = option;
+        indented.rect.adjust(LineIndent, 0, 0, 0);
+        if (kind == TSearchAllModel::TKind::More) {
+            QStyledItemDelegate::paint(painter, indented, index);
+            return;
+        }
+        QStyleOptionViewItem base = indented;
         initStyleOption(&base, index);
         const QString text = base.text;
         base.text.clear();
@@ -99,126 +108,124 @@ void TSearchAllModel::Clear()
 {
     beginResetModel();
     FMemos.clear();
+    FFirstRows.assign(1, 0);
     endResetModel();
+}
+
+std::unique_ptr<TSearchAllModel::TMemo> TSearchAllModel::MakeMemo(TMemoHits&& hits)
+{
+    auto memo = std::make_unique<TMemo>();
+    for (const TLineHit& hit : hits.Lines) {
+        // A long line is cut to a window around its first match; the matches move with it.
+        TShownLine shown{hit.Line, hit.Text, hit.Matches};
+        const int first = hit.Matches.empty() ? 1 : hit.Matches.front().CharStart;
+        const int offset = first - 1 > ContextBeforeMatch && hit.Text.size() > ShownLineChars ? first - 1 - ContextBeforeMatch : 0;
+        if (offset > 0 || hit.Text.size() > ShownLineChars) {
+            shown.Text = (offset > 0 ? QStringLiteral("…") : QString()) + hit.Text.mid(offset, ShownLineChars);
+            const int shift = offset > 0 ? 1 - offset : 0;
+            shown.Matches.clear();
+            for (TLineMatch match : hit.Matches) {
+                match.CharStart += shift;
+                match.CharEnd = std::min(match.CharEnd + shift, int(shown.Text.size()) + 1);
+                if (match.CharStart >= 1 && match.CharStart < match.CharEnd)
+                    shown.Matches.push_back(match);
+            }
+        }
+        shown.Text.replace(u'\t', u' ');
+        memo->Shown.push_back(std::move(shown));
+    }
+    memo->Hits = std::move(hits);
+    return memo;
+}
+
+void TSearchAllModel::CountRows()
+{
+    FFirstRows.resize(FMemos.size() + 1);
+    int row = 0;
+    for (std::size_t i = 0; i < FMemos.size(); ++i) {
+        FFirstRows[i] = row;
+        row += FMemos[i]->Rows();
+    }
+    FFirstRows[FMemos.size()] = row;
 }
 
 void TSearchAllModel::Add(std::vector<TMemoHits> hits)
 {
-    for (TMemoHits& memoHits : hits) {
-        auto memo = std::make_unique<TMemo>();
-        for (const TLineHit& hit : memoHits.Lines) {
-            // A long line is cut to a window around its first match; the matches move with it.
-            TShownLine shown{hit.Line, hit.Text, hit.Matches};
-            const int first = hit.Matches.empty() ? 1 : hit.Matches.front().CharStart;
-            const int offset = first - 1 > ContextBeforeMatch && hit.Text.size() > ShownLineChars ? first - 1 - ContextBeforeMatch : 0;
-            if (offset > 0 || hit.Text.size() > ShownLineChars) {
-                shown.Text = (offset > 0 ? QStringLiteral("…") : QString()) + hit.Text.mid(offset, ShownLineChars);
-                const int shift = offset > 0 ? 1 - offset : 0;
-                shown.Matches.clear();
-                for (TLineMatch match : hit.Matches) {
-                    match.CharStart += shift;
-                    match.CharEnd = std::min(match.CharEnd + shift, int(shown.Text.size()) + 1);
-                    if (match.CharStart >= 1 && match.CharStart < match.CharEnd)
-                        shown.Matches.push_back(match);
-                }
-            }
-            shown.Text.replace(u'\t', u' ');
-            memo->Shown.push_back(std::move(shown));
+    std::stable_sort(hits.begin(), hits.end(), [](const TMemoHits& a, const TMemoHits& b) { return a.Row < b.Row; });
+    const auto placeOf = [this](int row) {
+        return std::lower_bound(FMemos.begin(), FMemos.end(), row,
+                                [](const std::unique_ptr<TMemo>& m, int r) { return m->Hits.Row < r; }) - FMemos.begin();
+    };
+    // The memos that go between the same two memos already listed are inserted as one run of rows.
+    for (std::size_t first = 0; first < hits.size();) {
+        const auto place = placeOf(hits[first].Row);
+        std::size_t last = first + 1;
+        while (last < hits.size() && placeOf(hits[last].Row) == place)
+            ++last;
+        std::vector<std::unique_ptr<TMemo>> run;
+        int rows = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            run.push_back(MakeMemo(std::move(hits[i])));
+            rows += run.back()->Rows();
         }
-        memo->Hits = std::move(memoHits);
-        const auto at = std::lower_bound(FMemos.begin(), FMemos.end(), memo->Hits.Row,
-                                         [](const std::unique_ptr<TMemo>& m, int row) { return m->Hits.Row < row; });
-        const int position = int(at - FMemos.begin());
-        beginInsertRows(QModelIndex(), position, position);
-        FMemos.insert(at, std::move(memo));
+        const int at = FFirstRows[std::size_t(place)];
+        beginInsertRows(QModelIndex(), at, at + rows - 1);
+        FMemos.insert(FMemos.begin() + place, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+        CountRows();
         endInsertRows();
+        first = last;
     }
 }
 
-int TSearchAllModel::ChildCount(const TMemo& memo) const
+int TSearchAllModel::MemoOfRow(int row) const
 {
-    const int shown = int(memo.Shown.size());
-    return shown + (memo.Hits.LineCount > shown ? 1 : 0);
-}
-
-int TSearchAllModel::RowOfMemo(const TMemo* memo) const
-{
-    const auto at = std::lower_bound(FMemos.begin(), FMemos.end(), memo->Hits.Row,
-                                     [](const std::unique_ptr<TMemo>& m, int row) { return m->Hits.Row < row; });
-    return int(at - FMemos.begin());
-}
-
-QModelIndex TSearchAllModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    if (!parent.isValid())
-        return row < int(FMemos.size()) ? createIndex(row, 0, nullptr) : QModelIndex();
-    if (parent.internalPointer() || parent.row() >= int(FMemos.size()))
-        return {};
-    TMemo* memo = FMemos[size_t(parent.row())].get();
-    return row < ChildCount(*memo) ? createIndex(row, 0, memo) : QModelIndex();
-}
-
-QModelIndex TSearchAllModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || !child.internalPointer())
-        return {};
-    return createIndex(RowOfMemo(static_cast<const TMemo*>(child.internalPointer())), 0, nullptr);
+    return int(std::upper_bound(FFirstRows.begin(), FFirstRows.end() - 1, row) - FFirstRows.begin()) - 1;
 }
 
 int TSearchAllModel::rowCount(const QModelIndex& parent) const
 {
-    if (!parent.isValid())
-        return int(FMemos.size());
-    if (parent.internalPointer() || parent.row() >= int(FMemos.size()))
-        return 0;
-    return ChildCount(*FMemos[size_t(parent.row())]);
-}
-
-int TSearchAllModel::columnCount(const QModelIndex&) const
-{
-    return 1;
+    return parent.isValid() ? 0 : FFirstRows.back();
 }
 
 QVariant TSearchAllModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= FFirstRows.back())
         return {};
-    const auto* memo = static_cast<const TMemo*>(index.internalPointer());
-    if (!memo) {
-        const TMemo& m = *FMemos[size_t(index.row())];
+    const int memoIndex = MemoOfRow(index.row());
+    const TMemo& memo = *FMemos[std::size_t(memoIndex)];
+    const int offset = index.row() - FFirstRows[std::size_t(memoIndex)];
+    if (offset == 0) {
         switch (role) {
-        case Qt::DisplayRole: return QStringLiteral("%1  (%2)").arg(m.Hits.Title).arg(m.Hits.MatchCount);
+        case Qt::DisplayRole: return QStringLiteral("%1  (%2)").arg(memo.Hits.Title).arg(memo.Hits.MatchCount);
         case Qt::FontRole: {
             QFont font;
             font.setBold(true);
             return font;
         }
-        case IdRole: return m.Hits.Id;
+        case IdRole: return memo.Hits.Id;
         case KindRole: return int(TKind::Memo);
-        case LineRole: return m.Shown.empty() ? 0 : m.Shown.front().Line;
+        case LineRole: return memo.Shown.empty() ? 0 : memo.Shown.front().Line;
         default: return {};
         }
     }
-    const int row = index.row();
-    if (row >= int(memo->Shown.size())) {
+    const int row = offset - 1;
+    if (row >= int(memo.Shown.size())) {
         switch (role) {
         case Qt::DisplayRole:
-            return QStringLiteral("ほかに %1 行").arg(memo->Hits.LineCount - int(memo->Shown.size()));
-        case IdRole: return memo->Hits.Id;
+            return QStringLiteral("ほかに %1 行").arg(memo.Hits.LineCount - int(memo.Shown.size()));
+        case IdRole: return memo.Hits.Id;
         case KindRole: return int(TKind::More);
         default: return {};
         }
     }
-    const TShownLine& shown = memo->Shown[size_t(row)];
+    const TShownLine& shown = memo.Shown[size_t(row)];
     switch (role) {
     case Qt::DisplayRole: return shown.Text;
-    case IdRole: return memo->Hits.Id;
+    case IdRole: return memo.Hits.Id;
     case KindRole: return int(TKind::Line);
     case LineRole: return shown.Line;
     case FirstMatchRole: {
-        const TLineMatches& matches = memo->Hits.Lines[size_t(row)].Matches;
+        const TLineMatches& matches = memo.Hits.Lines[size_t(row)].Matches;
         return matches.empty() ? QVariantList{0, 0} : QVariantList{matches.front().CharStart, matches.front().CharEnd};
     }
     case MatchesRole: {
@@ -273,18 +280,14 @@ TfrmSearchAll::TfrmSearchAll(QWidget* parent) : QWidget(parent)
     layout->addLayout(optionRow);
 
     FModel = new TSearchAllModel(this);
-    tvwResults = new QTreeView(this);
-    tvwResults->setObjectName(QStringLiteral("tvwResults"));
-    tvwResults->setModel(FModel);
-    tvwResults->setHeaderHidden(true);
-    tvwResults->setUniformRowHeights(true);
-    tvwResults->setRootIsDecorated(true);
-    tvwResults->setItemsExpandable(true);
-    tvwResults->setExpandsOnDoubleClick(false);
-    tvwResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvwResults->setTextElideMode(Qt::ElideRight);
-    tvwResults->setItemDelegate(new TResultDelegate(tvwResults));
-    layout->addWidget(tvwResults, 1);
+    lsbResults = new QListView(this);
+    lsbResults->setObjectName(QStringLiteral("lsbResults"));
+    lsbResults->setModel(FModel);
+    lsbResults->setUniformItemSizes(true);
+    lsbResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsbResults->setTextElideMode(Qt::ElideRight);
+    lsbResults->setItemDelegate(new TResultDelegate(lsbResults));
+    layout->addWidget(lsbResults, 1);
 
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
@@ -299,7 +302,7 @@ TfrmSearchAll::TfrmSearchAll(QWidget* parent) : QWidget(parent)
     setTabOrder(edtSearch, ckbMatchWholeWord);
     setTabOrder(ckbMatchWholeWord, ckbMatchCase);
     setTabOrder(ckbMatchCase, ckbRegularExpression);
-    setTabOrder(ckbRegularExpression, tvwResults);
+    setTabOrder(ckbRegularExpression, lsbResults);
 
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { ChangeSearch(); });
     for (QCheckBox* box : {ckbMatchWholeWord, ckbMatchCase, ckbRegularExpression})
@@ -311,14 +314,7 @@ TfrmSearchAll::TfrmSearchAll(QWidget* parent) : QWidget(parent)
     // As in the find dialog, whole word means nothing to a regular expression: greyed, kept.
     connect(ckbRegularExpression, &QCheckBox::toggled, this, [this](bool on) { ckbMatchWholeWord->setEnabled(!on); });
     connect(timPause, &QTimer::timeout, this, [this] { emit SearchRequested(); });
-    connect(tvwResults, &QTreeView::activated, this, [this](const QModelIndex& index) { ChooseResult(index); });
-    // Each memo shows its lines as soon as it arrives.
-    connect(FModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        if (parent.isValid())
-            return;
-        for (int row = first; row <= last; ++row)
-            tvwResults->expand(FModel->index(row, 0));
-    });
+    connect(lsbResults, &QListView::activated, this, [this](const QModelIndex& index) { ChooseResult(index); });
     edtSearch->installEventFilter(this);
 }
 
@@ -395,11 +391,8 @@ void TfrmSearchAll::ChooseResult(const QModelIndex& index)
     if (!index.isValid())
         return;
     const auto kind = TSearchAllModel::TKind(index.data(TSearchAllModel::KindRole).toInt());
-    QModelIndex line = index;
-    if (kind == TSearchAllModel::TKind::Memo)
-        line = FirstTextLine(index);
-    else if (kind == TSearchAllModel::TKind::More)
-        line = FirstTextLine(index.parent());
+    // A memo's row or its row of lines left out stands for the memo's first line.
+    const QModelIndex line = kind == TSearchAllModel::TKind::Line ? index : FirstTextLine(FModel->MemoOfRow(index.row()));
     const int id = index.data(TSearchAllModel::IdRole).toInt();
     // The match chosen is the line's first.
     const QVariantList match = line.data(TSearchAllModel::FirstMatchRole).toList();
@@ -407,17 +400,22 @@ void TfrmSearchAll::ChooseResult(const QModelIndex& index)
     emit ResultChosen(id, number, match.value(0).toInt(), match.value(1).toInt());
 }
 
-// The memo's first line of text with a match, else its title's row.
-QModelIndex TfrmSearchAll::FirstTextLine(const QModelIndex& memo) const
+// The memo's first line of text with a match, else its title's line, else the memo's own row.
+QModelIndex TfrmSearchAll::FirstTextLine(int memo) const
 {
-    const int rows = FModel->rowCount(memo);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex line = FModel->index(row, 0, memo);
-        if (line.data(TSearchAllModel::KindRole).toInt() == int(TSearchAllModel::TKind::Line) &&
-            line.data(TSearchAllModel::LineRole).toInt() > 0)
+    const int first = FModel->MemoRow(memo);
+    const int end = memo + 1 < FModel->MemoCount() ? FModel->MemoRow(memo + 1) : FModel->rowCount();
+    QModelIndex title;
+    for (int row = first + 1; row < end; ++row) {
+        const QModelIndex line = FModel->index(row, 0);
+        if (line.data(TSearchAllModel::KindRole).toInt() != int(TSearchAllModel::TKind::Line))
+            continue;
+        if (line.data(TSearchAllModel::LineRole).toInt() > 0)
             return line;
+        if (!title.isValid())
+            title = line;
     }
-    return rows > 0 ? FModel->index(0, 0, memo) : memo;
+    return title.isValid() ? title : FModel->index(first, 0);
 }
 
 bool TfrmSearchAll::eventFilter(QObject* watched, QEvent* event)
@@ -425,12 +423,12 @@ bool TfrmSearchAll::eventFilter(QObject* watched, QEvent* event)
     if (watched == edtSearch && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && FModel->MemoCount() > 0) {
-            const QModelIndex target = FirstTextLine(FModel->index(0, 0));
+            const QModelIndex target = FirstTextLine(0);
             if (key->key() == Qt::Key_Down) {
-                tvwResults->setFocus(Qt::TabFocusReason);
-                tvwResults->setCurrentIndex(target);
+                lsbResults->setFocus(Qt::TabFocusReason);
+                lsbResults->setCurrentIndex(target);
             } else {
-                tvwResults->setCurrentIndex(target);
+                lsbResults->setCurrentIndex(target);
                 ChooseResult(target);
             }
             return true;

@@ -5,7 +5,7 @@
 
 #include "search/MemoSearch.h"
 
-#include <QAbstractItemModel>
+#include <QAbstractListModel>
 #include <QWidget>
 
 #include <memory>
@@ -14,12 +14,14 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QTimer;
-class QTreeView;
 
-// The results as a tree: one row per memo (ordered by its place in the title list), under it one
-// row per kept line and, when lines were left out, one row saying how many.
-class TSearchAllModel : public QAbstractItemModel
+// The results as one list: for each memo (ordered by its place in the title list) a row with its
+// title and match count, then one row per kept line and, when lines were left out, one row saying
+// how many. Memos come in batches; a batch is inserted in as few runs of rows as the places of its
+// memos allow, and the view needs no persistent index per row.
+class TSearchAllModel : public QAbstractListModel
 {
     Q_OBJECT
 
@@ -30,17 +32,18 @@ public:
     enum TRole { LineRole = Qt::UserRole + 1, MatchesRole, FirstMatchRole, IdRole, KindRole };
     enum class TKind { Memo, Line, More };
 
-    explicit TSearchAllModel(QObject* parent) : QAbstractItemModel(parent) {}
+    explicit TSearchAllModel(QObject* parent) : QAbstractListModel(parent) {}
 
     void Clear();
     // Inserts each memo at its place by Row.
     void Add(std::vector<TMemoHits> hits);
     int MemoCount() const { return int(FMemos.size()); }
+    // The row of the title of memo Memo (0-based, in the list's order).
+    int MemoRow(int memo) const { return FFirstRows[std::size_t(memo)]; }
+    // The memo (0-based) that row Row belongs to.
+    int MemoOfRow(int row) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
@@ -54,11 +57,15 @@ private:
     {
         TMemoHits Hits;
         std::vector<TShownLine> Shown;
+        // The memo's rows: its title, its kept lines, and one for the lines left out.
+        int Rows() const { return 1 + int(Shown.size()) + (Hits.LineCount > int(Shown.size()) ? 1 : 0); }
     };
-    int ChildCount(const TMemo& memo) const;
-    int RowOfMemo(const TMemo* memo) const;
+    static std::unique_ptr<TMemo> MakeMemo(TMemoHits&& hits);
+    void CountRows();
 
     std::vector<std::unique_ptr<TMemo>> FMemos;
+    // The first row of each memo, and the number of rows after the last.
+    std::vector<int> FFirstRows{0};
 };
 
 // A widget, not a window: the main window docks it beside the editor, so it never covers it.
@@ -98,7 +105,7 @@ protected:
 private:
     void ChangeSearch();
     void ChooseResult(const QModelIndex& index);
-    QModelIndex FirstTextLine(const QModelIndex& memo) const;
+    QModelIndex FirstTextLine(int memo) const;
     void ShowSummary(const QString& text);
 
     QLineEdit* edtSearch = nullptr;
@@ -106,7 +113,7 @@ private:
     QCheckBox* ckbMatchWholeWord = nullptr;
     QCheckBox* ckbMatchCase = nullptr;
     QCheckBox* ckbRegularExpression = nullptr;
-    QTreeView* tvwResults = nullptr;
+    QListView* lsbResults = nullptr;
     QLabel* lblSummary = nullptr;
     QTimer* timPause = nullptr;
     TSearchAllModel* FModel = nullptr;

@@ -23,10 +23,11 @@ std::optional<std::string> FixedReplacement(TSynEditSearchCustom& engine, std::u
 
 } // namespace
 
-TReplaceAllResult ReplaceAll(TTextSearch& search, std::size_t from, std::u16string_view replacement,
-                             const std::vector<TByteSpan>& kept, std::size_t before)
+void ReplaceAll(TTextSearch& search, std::size_t from, std::u16string_view replacement, const std::vector<TByteSpan>& keptSpans,
+                std::size_t before, TReplaceAllResult& result)
 {
-    TReplaceAllResult result;
+    result.Count = 0;
+    result.Text.clear();
     TSynEditSearchCustom& engine = search.Engine();
     const unsigned char* const text = search.Text();
     const std::optional<std::string> fixed = FixedReplacement(engine, replacement);
@@ -46,24 +47,32 @@ TReplaceAllResult ReplaceAll(TTextSearch& search, std::size_t from, std::u16stri
         if (match.Start < before)
             caretBefore = caretLast;
     };
-    search.Forward(search.LineStartOf(from), true, [&](std::size_t lineStart, std::size_t lineEnd, const std::vector<TByteSpan>& matches) {
-        if (fixed) {
-            for (const TByteSpan match : matches)
-                if (match.Start >= from && !Touches(kept, match))
-                    replace(match, [&] { result.Text += *fixed; });
+    const auto kept = [&](TByteSpan match) { return match.Start < from || Touches(keptSpans, match); };
+    if (fixed && search.MatchesOnBytes()) {
+        search.EachMatch(search.LineStartOf(from), [&](TByteSpan match) {
+            if (!kept(match))
+                replace(match, [&] { result.Text += *fixed; });
             return true;
-        }
-        // The engine's own matches of the line, for the groups of each.
-        const std::u16string_view units = search.EngineLine(lineStart, lineEnd);
-        const std::vector<TByteSpan>& own = search.EngineMatches();
-        for (std::size_t i = 0; i < own.size(); ++i)
-            if (own[i].Start >= from && !Touches(kept, own[i]))
-                replace(own[i], [&] { result.Text += EncodeUtf8(engine.Replace(units, int(i), replacement)); });
-        return true;
-    });
+        });
+    } else {
+        search.Forward(search.LineStartOf(from), true, [&](std::size_t lineStart, std::size_t lineEnd, const std::vector<TByteSpan>& matches) {
+            if (fixed) {
+                for (const TByteSpan match : matches)
+                    if (!kept(match))
+                        replace(match, [&] { result.Text += *fixed; });
+                return true;
+            }
+            // The engine's own matches of the line, for the groups of each.
+            const std::u16string_view units = search.EngineLine(lineStart, lineEnd);
+            const std::vector<TByteSpan>& own = search.EngineMatches();
+            for (std::size_t i = 0; i < own.size(); ++i)
+                if (!kept(own[i]))
+                    replace(own[i], [&] { result.Text += EncodeUtf8(engine.Replace(units, int(i), replacement)); });
+            return true;
+        });
+    }
     result.ChangeEnd = copied;
     if (result.Count == 0)
         result.ChangeStart = result.ChangeEnd = from;
     result.Caret = caretBefore != std::string::npos ? caretBefore : caretLast;
-    return result;
 }

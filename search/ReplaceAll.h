@@ -24,7 +24,8 @@ struct TReplaceAllResult
 
 // Replaces, in one pass, every match that Search finds from byte From to the end of its text (on
 // From's line, the matches that begin at From or later), except those that touch Kept (text a
-// replace run inserted; see Touches), each by the engine's replacement for it. Throws what the
-// engine and its run throw; the text itself is never changed.
-TReplaceAllResult ReplaceAll(TTextSearch& search, std::size_t from, std::u16string_view replacement,
-                             const std::vector<TByteSpan>& kept, std::size_t before);
+// replace run inserted; see Touches), each by the engine's replacement for it. The result goes
+// to Result, whose Text keeps the room it was given. Throws what the engine and its run throw;
+// the text itself is never changed.
+void ReplaceAll(TTextSearch& search, std::size_t from, std::u16string_view replacement, const std::vector<TByteSpan>& kept,
+                std::size_t before, TReplaceAllResult& result);

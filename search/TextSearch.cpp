@@ -21,6 +21,38 @@ TTextSearch::TTextSearch(TSynEditSearchCustom& engine, const unsigned char* text
         FBytes.Tune(text, std::min<std::size_t>(length, 1 << 16));
     }
     FSurrogates = std::any_of(pattern.begin(), pattern.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+    FLineBreakInPattern = std::any_of(pattern.begin(), pattern.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
+}
+
+bool TTextSearch::MatchesOnBytes() const
+{
+    return FPlain && FBytes.MatchesOnBytes() && !FLineBreakInPattern;
+}
+
+void TTextSearch::EachMatch(std::size_t lineStart, const std::function<bool(TByteSpan)>& visit)
+{
+    // Matches never span lines, and the bytes before and after a line are line ends, which
+    // separate words: the whole text is scanned at once.
+    TSearchRun* const run = FEngine.Run();
+    const bool wholeWord = FEngine.Options().Contains(ssoWholeWord);
+    TPlainBytePattern::TScan scan(FBytes, FText, FLength);
+    unsigned count = 0;
+    for (std::size_t from = lineStart;;) {
+        const std::size_t at = scan.Next(from);
+        if (at == TPlainBytePattern::None)
+            return;
+        if (run && ++count % 256 == 0) {
+            run->Check();
+            run->SetProgress(at, FLength);
+        }
+        if (wholeWord && !FBytes.IsWholeWord(FText, FLength, at)) {
+            from = at + 1;
+            continue;
+        }
+        if (!visit({at, at + FBytes.MatchBytes()}))
+            return;
+        from = at + FBytes.MatchBytes();
+    }
 }
 
 TTextSearch::~TTextSearch() = default;

@@ -44,6 +44,12 @@ public:
     // The lines from the one that begins at LineStart to the last. EmptyLines: empty lines are
     // searched too, where a regular expression may match the empty string.
     void Forward(std::size_t lineStart, bool emptyLines, const TVisit& visit);
+    // Whether the matches are the pattern's bytes themselves (see TPlainBytePattern), so that
+    // EachMatch can find them all in one scan.
+    bool MatchesOnBytes() const;
+    // With MatchesOnBytes: calls Visit for each match from the line that begins at LineStart to
+    // the end of the text, in order, the same matches as Forward; Visit returns false to stop.
+    void EachMatch(std::size_t lineStart, const std::function<bool(TByteSpan)>& visit);
     // The lines from the one that begins at LineStart back to the first, empty ones included.
     void Backward(std::size_t lineStart, const TVisit& visit);
 
@@ -75,6 +81,7 @@ private:
     bool FRegex = false;
     bool FCompiled = false;
     bool FSurrogates = false;
+    bool FLineBreakInPattern = false;
     TPlainBytePattern FBytes;
     std::unique_ptr<TUtf8Regex> FUtf8Regex;
     std::vector<TByteSpan> FMatches;

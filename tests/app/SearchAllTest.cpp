@@ -14,8 +14,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -58,16 +58,78 @@ protected:
         QStringList listed;
         TSearchAllModel* model = Panel()->Model();
         for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex memo = model->index(row, 0);
-            QString entry = memo.data().toString();
-            for (int line = 0; line < model->rowCount(memo); ++line)
-                entry += u" "_s + model->index(line, 0, memo).data(TSearchAllModel::LineRole).toString();
-            listed << entry;
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(TSearchAllModel::KindRole).toInt() == int(TSearchAllModel::TKind::Memo))
+                listed << index.data().toString();
+            else
+                listed.back() += u" "_s + index.data(TSearchAllModel::LineRole).toString();
         }
         return listed;
     }
     int MarkCount() const { return int(Editor()->IndicatorRanges(TfrmMain::FindMarkId).size()); }
 };
+
+TMemoHits Hits(int row, int lines)
+{
+    TMemoHits hits;
+    hits.Row = row;
+    hits.Id = row + 1;
+    hits.Title = u"m%1"_s.arg(row);
+    hits.LineCount = lines;
+    hits.MatchCount = lines;
+    for (int line = 1; line <= std::min(lines, 2); ++line)
+        hits.Lines.push_back({line, u"x"_s, {{1, 2}}});
+    return hits;
+}
+
+// Regression: each memo found was inserted by itself, before the rows already listed when the
+// current memo came first, and every insertion walked every row's persistent index. Memos now go
+// in by batches, each batch in as few runs as their places allow, the list ordered by place.
+TEST(SearchAllModel, BatchesGoInOrderInFewRuns)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::vector<int>> Batches; // the places of the memos of each batch, as delivered
+        std::vector<int> Insertions;           // the runs of rows each batch was inserted in
+    } const cases[] = {
+        {"in_order", {{0, 1, 2}, {3, 4}}, {1, 1}},
+        {"current_first_in_the_middle", {{5}, {4, 0, 1, 6}, {7, 2, 3}}, {1, 2, 2}},
+        {"reversed", {{9, 8, 7, 6}}, {1}},
+    };
+    for (const TCase& c : cases) {
+        TSearchAllModel model(nullptr);
+        int insertions = 0;
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+        std::vector<int> places;
+        for (std::size_t b = 0; b < c.Batches.size(); ++b) {
+            std::vector<TMemoHits> batch;
+            for (const int place : c.Batches[b]) {
+                // Memo 3 has more lines than are kept: a row says how many are left out.
+                batch.push_back(Hits(place, place == 3 ? 5 : 1));
+                places.push_back(place);
+            }
+            insertions = 0;
+            model.Add(std::move(batch));
+            EXPECT_EQ(insertions, c.Insertions[b]) << c.Name << " batch " << b;
+        }
+        std::sort(places.begin(), places.end());
+        QStringList expected;
+        for (const int place : places) {
+            expected << u"m%1  (%2)"_s.arg(place).arg(place == 3 ? 5 : 1) << u"1"_s;
+            if (place == 3)
+                expected << u"2"_s << u"ほかに 3 行"_s;
+        }
+        QStringList listed;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            const auto kind = TSearchAllModel::TKind(index.data(TSearchAllModel::KindRole).toInt());
+            listed << (kind == TSearchAllModel::TKind::Line ? index.data(TSearchAllModel::LineRole).toString() : index.data().toString());
+            EXPECT_EQ(model.MemoOfRow(row), int(std::lower_bound(places.begin(), places.end(), index.data(TSearchAllModel::IdRole).toInt() - 1) - places.begin()));
+        }
+        EXPECT_EQ(listed, expected) << c.Name;
+    }
+}
 
 TEST_F(SearchAllTest, CommandSitsAfterReplaceWithItsShortcut)
 {
@@ -154,7 +216,7 @@ TEST_F(SearchAllTest, TypingDuringALongSearchCancelsIt)
     for (const auto& call : finished)
         EXPECT_NE(call.at(0).toInt(), first) << "a cancelled search reports no end";
     EXPECT_GT(Worker()->Current(), first);
-    EXPECT_EQ(Panel()->Model()->rowCount(), 1000);
+    EXPECT_EQ(Panel()->Model()->MemoCount(), 1000);
 }
 
 TEST_F(SearchAllTest, AnInvalidPatternIsShownUnderTheFieldWithoutAMessageBox)
@@ -168,7 +230,7 @@ TEST_F(SearchAllTest, AnInvalidPatternIsShownUnderTheFieldWithoutAMessageBox)
     QTRY_VERIFY_WITH_TIMEOUT(!error->text().isEmpty(), 5000);
     EXPECT_TRUE(error->text().startsWith(u"オフセット 2 で正規表現にエラーがあります"_s)) << error->text().toStdString();
     EXPECT_TRUE(Script.Asked.empty());
-    EXPECT_EQ(Panel()->Model()->rowCount(), 0);
+    EXPECT_EQ(Panel()->Model()->MemoCount(), 0);
 }
 
 TEST_F(SearchAllTest, AHostilePatternStopsWithANotice)

@@ -122,6 +122,14 @@ TEST_P(TextSearchLines, AreTheEngineMatchesOfEachLine)
     auto reference = Engine(c.Regex, c.Pattern, c.Options);
     EXPECT_EQ(Found(search, true, true, search.LineStartOf(c.Text.size())), EngineMatches(*reference, c.Text, true))
         << "backwards from the last line";
+    if (search.MatchesOnBytes()) {
+        std::string scanned;
+        search.EachMatch(0, [&](TByteSpan m) {
+            scanned += std::to_string(m.Start) + "-" + std::to_string(m.End) + " ";
+            return true;
+        });
+        EXPECT_EQ(scanned, EngineMatches(*reference, c.Text, true)) << "in one scan of the bytes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextSearchLines, testing::ValuesIn(TextCases),
@@ -192,7 +200,8 @@ TEST_P(ReplaceAllInOnePass, GivesTheTextAndTheCaret)
     const TReplaceCase& c = GetParam();
     auto engine = Engine(c.Regex, c.Pattern);
     TTextSearch search(*engine, Bytes(c.Text), c.Text.size());
-    const TReplaceAllResult result = ReplaceAll(search, c.From, c.Replacement, c.Kept, c.Before);
+    TReplaceAllResult result;
+    ReplaceAll(search, c.From, c.Replacement, c.Kept, c.Before, result);
     const std::string text = c.Text.substr(0, result.ChangeStart) + result.Text + c.Text.substr(result.ChangeEnd);
     EXPECT_EQ(text, c.Expected);
     EXPECT_EQ(result.Count, c.Count);
@@ -224,8 +233,9 @@ TEST(SearchRunBounds, TheBudgetStopsAPatternSlowOnEveryLine)
         engine->SetRun(&run);
         const TSearchRunPiece piece(run);
         TTextSearch search(*engine, Bytes(text), text.size());
+        TReplaceAllResult result;
         if (replacing)
-            EXPECT_THROW(ReplaceAll(search, 0, u"x", {}, Nowhere), ESearchLimitError);
+            EXPECT_THROW(ReplaceAll(search, 0, u"x", {}, Nowhere, result), ESearchLimitError);
         else
             EXPECT_THROW(search.Forward(0, false, [](auto, auto, const auto&) { return true; }), ESearchLimitError);
         EXPECT_LT(run.Progress(), 1000) << "stopped before the end of the text";
