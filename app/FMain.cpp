@@ -11,6 +11,7 @@
 #include "app/UCommon.h"
 #include "search/SynEditRegexSearch.h"
 #include "search/SynEditSearch.h"
+#include "storage/MEditJournal.h"
 #include "storage/MMySettings.h"
 #include "storage/MSchema.h"
 #include "storage/MStores.h"
@@ -84,6 +85,7 @@ void TfrmMain::FormCreate()
     ConnectSettings(settingsFolder);
     ConnectMemoStore(settingsFolder);
     OpenViewStore(settingsFolder);
+    OpenHistoryFile(QFileInfo(dbMain.DataBase()).absolutePath());
     ReloadDocumentList();
     KeepPlacesOfListedMemos();
     RestoreGeometry();
@@ -274,6 +276,8 @@ void TfrmMain::MakeCurrent(TDocument* document, const QByteArray& text, bool loa
     FEditingDocumentLoaded = loaded;
     FReadOnlyHintGiven = false;
     edtMain->SetTextUtf8FirstScreens(text);
+    if (loaded)
+        BeginEditJournal(*document, text);
     UpdateEditorReadOnly();
     edtMain->ClearUndo();
     edtMain->SetModified(false);
@@ -295,7 +299,13 @@ void TfrmMain::WriteContent()
     if (!edtMain->Modified() || !FEditingDocument || !FEditingDocumentLoaded || FMemoStoreReadOnly)
         return;
     TDocument* document = FEditingDocument;
-    document->SetContentUtf8(edtMain->TextUtf8());
+    const QByteArray text = edtMain->TextUtf8();
+    const std::uint64_t covered = FEditJournal ? FEditJournal->Sequence(document->Id()) : 0;
+    document->SetContentUtf8(text);
+    // The changes written back are on the disk in the journal before memo.db has them: a crash
+    // between the two leaves a journal that leads exactly to the stored text.
+    if (FEditJournal)
+        FEditJournal->Sync(covered);
     try {
         TDataBaseCommon::Transaction([document] { document->Update(); });
     } catch (const ERecordNotFoundException&) {
@@ -303,6 +313,8 @@ void TfrmMain::WriteContent()
             throw;
         StoreVanishedMemo();
     }
+    if (FEditJournal && FEditingDocument == document)
+        FEditJournal->Committed(document->Id(), covered, text);
     edtMain->SetModified(false);
 }
 
@@ -320,6 +332,7 @@ void TfrmMain::timAutoSaveTimer()
         return;
     StoreView();
     WriteContent();
+    ShowEditJournalError();
 }
 
 void TfrmMain::lsbTitleClick()
@@ -411,6 +424,8 @@ void TfrmMain::FormDestroy()
     } catch (const std::exception& e) {
         ShowErrorMessage(ErrorMessageOf(e));
     }
+    // Everything recorded is written before another start may take the folder.
+    EndEditJournal();
     ReleaseMemoFolder();
     if (SettingsConnection == &dbSettings)
         SettingsConnection = nullptr;

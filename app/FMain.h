@@ -41,6 +41,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TEditJournal;
 class TExclusiveFileLock;
 class THintBubble;
 class TLockMark;
@@ -129,6 +130,8 @@ public:
     // Reads an imported file into text (LoadTextFile; tests put their own here). It runs on a
     // thread of its own and must touch no widget and no database.
     static QString (*ImportFileLoader)(const QString& path);
+    // Whether the window keeps an edit journal (benchmarks compare it with none).
+    static bool EditJournalEnabled;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -189,6 +192,21 @@ private:
     void WriteContentAtEnd();
     TModalResult AskAboutUnstoredText(const QString& reason);
     bool SaveTextToFile();
+
+    // The side file beside memo.db and the trash (FMainTrash.cpp).
+    void OpenHistoryFile(const QString& memoFolder);
+    void DeleteFromStore(int id);
+    void actTrashExecute();
+    void RestoreFromTrash(qint64 trashId);
+
+    // The edit journal of the current memo, and the recovery of journals left behind
+    // (FMainJournal.cpp).
+    void StartEditJournal(const QString& memoFolder, const QUuid& storeId);
+    void RecoverEditJournals(const QString& memoFolder, const QUuid& storeId);
+    void ConnectEditJournal();
+    void BeginEditJournal(const TDocument& document, const QByteArray& text);
+    void ShowEditJournalError();
+    void EndEditJournal();
 
     // One running program per memo folder (FMainInstance.cpp).
     void ClaimMemoFolder(const QString& settingsFolder);
@@ -332,6 +350,12 @@ private:
     // The import running, if any (FMainImport.cpp); an import asked for meanwhile is refused.
     TImportProgress* FImportProgress = nullptr;
 
+    // The side file is attached to dbMain: deleted memos go to the trash (FMainTrash.cpp).
+    bool FHistoryOpen = false;
+    // The journal of the changes not yet written back (FMainJournal.cpp); none while memo.db is
+    // read-only or the side file is not open.
+    std::unique_ptr<TEditJournal> FEditJournal;
+
     // The memo folder this program holds (FMainInstance.cpp), canonical; empty when none.
     std::unique_ptr<TExclusiveFileLock> FMemoFolderLock;
     QLocalServer* FInstanceServer = nullptr;
@@ -386,6 +410,7 @@ private:
     QAction* actChangeTitle = nullptr;
     QAction* actCopyMemo = nullptr;
     QAction* actDelete = nullptr;
+    QAction* actTrash = nullptr;
     QAction* actImport = nullptr;
     QAction* actExit = nullptr;
     QAction* actUndo = nullptr;

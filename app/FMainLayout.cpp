@@ -249,6 +249,7 @@ void TfrmMain::CreateControls()
             [this](const QPoint& at) { pumEditor->popup(edtMain->mapToGlobal(at)); });
     ConnectMemoCommands();
     ConnectReordering();
+    ConnectEditJournal();
 }
 
 void TfrmMain::CreateActions()
@@ -271,6 +272,8 @@ void TfrmMain::CreateActions()
          {"actCopyMemo", u"メモ", u"メモの複製(&C)...", nullptr, nullptr, 0, nullptr, QStyle::SP_CustomBase}},
         {&TfrmMain::actDelete, &TfrmMain::actDeleteExecute,
          {"actDelete", u"メモ", u"削除(&D)", u"メモを削除する", nullptr, u'\uE74D', "edit-delete", QStyle::SP_TrashIcon}},
+        {&TfrmMain::actTrash, &TfrmMain::actTrashExecute,
+         {"actTrash", u"メモ", u"ゴミ箱(&B)...", u"削除したメモを表示し、元に戻す", nullptr, 0, nullptr, QStyle::SP_CustomBase}},
         {&TfrmMain::actImport, &TfrmMain::actImportExecute,
          {"actImport", u"メモ", u"インポート(&I)...", u"ヴェルモラにメモを取り込む", nullptr, 0, nullptr, QStyle::SP_CustomBase}},
         {&TfrmMain::actExit, &TfrmMain::actExitExecute,
@@ -345,7 +348,7 @@ void TfrmMain::CreateMenus()
     bar->setObjectName(QStringLiteral("mnuMain"));
     QMenu* memo = bar->addMenu(QStringLiteral("メモ(&M)"));
     memo->setObjectName(QStringLiteral("mniMemo"));
-    fill(memo, {actAdd, actShowMemoInfo, actChangeTitle, actCopyMemo, actDelete, nullptr, actImport, nullptr, actExit});
+    fill(memo, {actAdd, actShowMemoInfo, actChangeTitle, actCopyMemo, actDelete, actTrash, nullptr, actImport, nullptr, actExit});
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mniEdit"));
     fill(edit, {actUndo, actRedo, nullptr, actCut, actCopy, actPaste, actDeleteText, actSelectAll, nullptr,

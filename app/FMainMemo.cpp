@@ -10,6 +10,7 @@
 #include "app/MemoEditor.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
+#include "storage/MEditJournal.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -104,8 +105,8 @@ void TfrmMain::actCopyMemoExecute()
     ShowSelectedDocument();
 }
 
-// Deletes the current memo after a confirmation. Its edits not yet written back are dropped with
-// it; nothing else is. Read-only and protected memos are refused.
+// Deletes the current memo after a confirmation: it goes to the trash with its stored text; its
+// edits not yet written back are dropped with it. Read-only and protected memos are refused.
 void TfrmMain::actDeleteExecute()
 {
     if (!FEditingDocument || RefuseChangeOfReadOnlyStore())
@@ -122,8 +123,10 @@ void TfrmMain::actDeleteExecute()
     TDocument* deleted = FEditingDocument;
     const int row = RowOf(deleted);
 
-    TDataBaseCommon::Transaction([id = deleted->Id()] { TDocument::DeleteByIdWithContent(id); });
+    DeleteFromStore(deleted->Id());
     FViewStore.DropPlace(deleted->Id());
+    if (FEditJournal)
+        FEditJournal->Discard(deleted->Id());
     try {
         RemoveDocument(row);
         edtMain->SetModified(false);

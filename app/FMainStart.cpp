@@ -36,7 +36,7 @@ QString TfrmMain::MemoStoreFailureQuestion(const QString& memoFile, const EDatab
 void TfrmMain::CheckMemoStoreWritable()
 {
     FMemoStoreReadOnly = !CanStoreChanges(dbMain);
-    for (QAction* action : {actAdd, actChangeTitle, actCopyMemo, actDelete, actImport})
+    for (QAction* action : {actAdd, actChangeTitle, actCopyMemo, actDelete, actTrash, actImport})
         action->setEnabled(!FMemoStoreReadOnly);
     if (!FMemoStoreReadOnly)
         return;

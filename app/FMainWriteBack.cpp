@@ -8,6 +8,7 @@
 #include "app/MemoEditor.h"
 #include "app/TitleListBox.h"
 #include "app/UCommon.h"
+#include "storage/MEditJournal.h"
 #include "storage/MSettings.h"
 #include "storage/StorageErrors.h"
 
@@ -26,7 +27,8 @@ void TfrmMain::StoreVanishedMemo()
     auto document = std::make_unique<TDocument>();
     document->SetTitle(vanished->Title());
     document->SetDeletionProtection(vanished->DeletionProtection());
-    document->SetContentUtf8(edtMain->TextUtf8());
+    const QByteArray text = edtMain->TextUtf8();
+    document->SetContentUtf8(text);
     TDocument* stored = document.get();
     // A "contents" row left behind by the deletion goes with it.
     TDataBaseCommon::Transaction([stored, vanishedId] {
@@ -40,6 +42,9 @@ void TfrmMain::StoreVanishedMemo()
         lsbTitle->SetItemIndex(0);
     RemoveDocument(RowOf(vanished));
     SetTitleCaption(stored->Title());
+    if (FEditJournal)
+        FEditJournal->Discard(vanishedId);
+    BeginEditJournal(*stored, text);
     ShowInfoMessage(QStringLiteral("メモ「%1」は、ほかのプログラムによってメモファイルから削除されていました。\n"
                                    "編集中の内容は、新しいメモとして一覧の先頭に保存しました。")
                         .arg(stored->Title()));
@@ -60,6 +65,9 @@ void TfrmMain::WriteContentAtEnd()
         }
         switch (AskAboutUnstoredText(reason)) {
         case TModalResult::mrDiscard:
+            // The user gave the changes up: they are not recovered at the next start either.
+            if (FEditJournal && FEditingDocument)
+                FEditJournal->Discard(FEditingDocument->Id());
             return;
         case TModalResult::mrSave:
             if (SaveTextToFile())

@@ -128,9 +128,11 @@ TMemoEditor::TMemoEditor(QWidget* parent) : QsciScintilla(parent)
     // window to the end of the text again: seconds for a memo of megabytes, at every key that
     // opens or closes a code fence.
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
                     viewport()->update();
+                if (FQuietChanges == 0)
+                    TellEdit(position, type, text, length);
             });
 
     // Margins: line numbers only; the mark and the folding margins stay hidden.
@@ -345,6 +347,8 @@ void TMemoEditor::ReplaceAllQuietly(QByteArrayView bytes)
         SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
         FUtf16Index = false;
     }
+    ++FQuietChanges;
+    const auto told = qScopeGuard([this] { --FQuietChanges; });
     const long oldLength = SendScintilla(SCI_GETLENGTH);
     const long oldLines = SendScintilla(SCI_GETLINECOUNT);
     const bool quiet = WithoutChangeNotices([this, bytes] {
@@ -375,6 +379,23 @@ bool TMemoEditor::WithoutChangeNotices(const std::function<void()>& change) cons
     return true;
 }
 
+void TMemoEditor::TellEdit(long position, int type, const char* text, long length)
+{
+    if (type & SC_MOD_INSERTTEXT) {
+        if (text) {
+            emit TextInserted(position, QByteArrayView(text, length));
+            return;
+        }
+        // Scintilla hands the inserted text along; read it from the editor should it not.
+        QByteArray inserted(length + 1, Qt::Uninitialized);
+        SendScintilla(SCI_GETTEXTRANGE, position, position + length, inserted.data());
+        inserted.chop(1);
+        emit TextInserted(position, inserted);
+    } else if (type & SC_MOD_DELETETEXT) {
+        emit TextRemoved(position, length);
+    }
+}
+
 // Tells the listeners of SCN_MODIFIED (the highlighter, QScintilla's textChanged and linesChanged)
 // of a change made without notices, as Scintilla would, but without its text, which none of them reads.
 void TMemoEditor::TellChange(int type, long position, long length, long linesAdded) const
@@ -397,6 +418,8 @@ void TMemoEditor::ReserveRoom(qsizetype length) const
 // the undo steps and the modified state stay as they are. False when Scintilla refused the change.
 bool TMemoEditor::AppendQuietly(QByteArrayView bytes) const
 {
+    ++FQuietChanges;
+    const auto told = qScopeGuard([this] { --FQuietChanges; });
     const long position = SendScintilla(SCI_GETLENGTH);
     const long lines = SendScintilla(SCI_GETLINECOUNT);
     const bool quiet = WithoutChangeNotices([this, bytes] {

@@ -181,6 +181,11 @@ signals:
     void ReadOnlyKeyTyped();
     // The zoom changed, by the user or by SetZoom.
     void ZoomChanged(int zoom);
+    // A change of the text by typing, a command or a replace: Bytes inserted at Position, or
+    // Length bytes removed there (positions in bytes of the UTF-8 text). A whole text put in by
+    // SetText, SetTextUtf8 or the loading of a large text's rest is no such change.
+    void TextInserted(long position, QByteArrayView bytes);
+    void TextRemoved(long position, long length);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -198,6 +203,7 @@ private:
     bool AppendQuietly(QByteArrayView bytes) const;
     bool WithoutChangeNotices(const std::function<void()>& change) const;
     void TellChange(int type, long position, long length, long linesAdded) const;
+    void TellEdit(long position, int type, const char* text, long length);
     QByteArrayView RestOfText() const;
     void DropRestOfText();
     void UpdateLineNumberWidth();
@@ -253,6 +259,8 @@ private:
     mutable QByteArray FRestOfText;
     qsizetype FRestOffset = 0;
     mutable QObject* FRestLoader = nullptr;
+    // Above 0 while a whole text is put in or a large text's rest appended: no edit is told.
+    mutable int FQuietChanges = 0;
 
     bool FShowLineNumbers = false;
     QColor FSelectionColor;

@@ -17,6 +17,11 @@ if(NOT SQLite3_FOUND)
   message(FATAL_ERROR "SQLite 3 not found: install the Debian package libsqlite3-dev")
 endif()
 
+find_package(ZLIB)
+if(NOT ZLIB_FOUND)
+  message(FATAL_ERROR "zlib not found: install the Debian package zlib1g-dev")
+endif()
+
 pkg_check_modules(PCRE2 IMPORTED_TARGET libpcre2-16)
 if(NOT PCRE2_FOUND)
   message(FATAL_ERROR "PCRE2 (16-bit) not found: install the Debian package libpcre2-dev")

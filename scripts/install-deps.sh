@@ -12,7 +12,7 @@ set -euo pipefail
 run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libqscintilla2-qt6-dev
-  libsqlite3-dev libpcre2-dev libicu-dev
+  libsqlite3-dev libpcre2-dev libicu-dev zlib1g-dev
   fonts-noto-cjk adwaita-icon-theme
 )
 test=(

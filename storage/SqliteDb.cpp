@@ -131,6 +131,16 @@ void TSqlConnection::Disconnect()
     FHandle = nullptr;
 }
 
+int TSqlConnection::Changes() const
+{
+    return FHandle ? sqlite3_changes(FHandle) : 0;
+}
+
+qint64 TSqlConnection::LastInsertRowId() const
+{
+    return FHandle ? sqlite3_last_insert_rowid(FHandle) : 0;
+}
+
 void TSqlConnection::ExecSQL(const QString& sql)
 {
     if (!FHandle)
@@ -317,6 +327,16 @@ QString TSqlStatement::ColumnText(int index) const
 int TSqlStatement::ColumnInt(int index) const
 {
     return sqlite3_column_int(FHandle, index);
+}
+
+qint64 TSqlStatement::ColumnInt64(int index) const
+{
+    return sqlite3_column_int64(FHandle, index);
+}
+
+bool TSqlStatement::ColumnIsNull(int index) const
+{
+    return sqlite3_column_type(FHandle, index) == SQLITE_NULL;
 }
 
 const unsigned char* TSqlStatement::ColumnUtf8(int index, int& bytes) const

@@ -66,6 +66,9 @@ public:
 
     // Runs one or more statements without parameters. Throws EDatabaseError.
     void ExecSQL(const QString& sql);
+    // The rows the last INSERT, UPDATE or DELETE changed, and the rowid of the last INSERT.
+    int Changes() const;
+    qint64 LastInsertRowId() const;
     // Reads the text of Column in the row of Table whose rowid is RowId, as stored, straight into
     // Text: no copy is made inside SQLite. False, Text untouched, when the database keeps its text
     // in UTF-16 or the value is no text. Throws EDatabaseError when reading fails.
@@ -111,6 +114,8 @@ public:
     int ColumnIndex(const char* name) const;
     QString ColumnText(int index) const;
     int ColumnInt(int index) const;
+    qint64 ColumnInt64(int index) const;
+    bool ColumnIsNull(int index) const;
     const unsigned char* ColumnUtf8(int index, int& bytes) const;
 
     sqlite3_stmt* Handle() const noexcept { return FHandle; }

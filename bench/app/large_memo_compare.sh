@@ -7,7 +7,8 @@
 # second 10 MB memo and back, each after a key typed in the memo left, so that it is written back
 # (seconds from the click until the other memo is on the screen, and until idle), and 200
 # characters typed at the top of the memo with a code fence (slowest key-to-screen latency, and
-# seconds from the last key to idle).
+# seconds from the last key to idle). When the Release build has velumora-nojournal, the program
+# also runs without its edit journal, in the same rotation, and its own figures are set beside.
 #
 # usage: bench/app/large_memo_compare.sh [BUILD_DIR] [RUNS] [BYTES]
 #   BUILD_DIR  a Release build with -DVELUMORA_BUILD_BENCH=ON (default: build-release); velumora,
@@ -54,20 +55,24 @@ SQL
   typed=${typed:0:192}$'\n```\nend'
 
   programs=(velumora featherpad juffed)
+  # The same program without its edit journal, when built: the key figures with the journal on and off.
+  [ -x "$build/bench/app/velumora-nojournal" ] && programs=(velumora velumora-nojournal featherpad juffed)
+  count=${#programs[@]}
   for run in $(seq "$runs"); do
-    for i in 0 1 2; do
-      program=${programs[$(((run + i) % 3))]}
+    for i in $(seq 0 $((count - 1))); do
+      program=${programs[$(((run + i) % count))]}
       export XDG_CONFIG_HOME=$work/home-$program-$run
       mkdir -p "$XDG_CONFIG_HOME"
       case $program in
         velumora) make_memo_db "$XDG_CONFIG_HOME"; command=("$build/app/velumora") ;;
+        velumora-nojournal) make_memo_db "$XDG_CONFIG_HOME"; command=("$build/bench/app/velumora-nojournal") ;;
         featherpad) command=(featherpad "$work/memo.md") ;;
         juffed) command=(juffed "$work/memo.md") ;;
       esac
       out=$("$probe" start -- "${command[@]}")
       pid=$(value pid "$out") window=$(value window "$out")
       line="program=$program run=$run $(cut -d' ' -f3- <<<"$out")"
-      if [ "$program" = velumora ]; then
+      if [ "$program" = velumora ] || [ "$program" = velumora-nojournal ]; then
         edit_top "$window" x
         there=$(click_row "$window" 1)
         edit_top "$window" y
@@ -98,7 +103,7 @@ bytes=${3:-10485760}
 for tool in featherpad juffed sqlite3 xvfb-run openbox xdotool; do
   command -v "$tool" > /dev/null || { echo "large_memo_compare.sh: $tool not found" >&2; exit 1; }
 done
-cmake --build "$build" -j "$(nproc)" --target velumora markdown-sample x11probe > /dev/null
+cmake --build "$build" -j "$(nproc)" --target velumora velumora-nojournal markdown-sample x11probe > /dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -128,6 +133,12 @@ awk '
       printf "%-14s %10.3f %10.3f %10.3f   %.2f\n", key, v, f, j, (best > 0 ? v / best : 0)
     }
     m = split("switch_to_shown switch_to switch_back_shown switch_back max_key_ms median_key_ms typed_to_idle peak_mib_end", own, " ")
-    for (k = 1; k <= m; k++)
-      printf "%-14s %10.3f\n", own[k], median(values["velumora", own[k]])
+    printf "\n%-14s %10s %10s   journal on / off\n", "", "journal on", "off"
+    for (k = 1; k <= m; k++) {
+      on = median(values["velumora", own[k]]); off = median(values["velumora-nojournal", own[k]])
+      if (values["velumora-nojournal", own[k]] == "")
+        printf "%-14s %10.3f\n", own[k], on
+      else
+        printf "%-14s %10.3f %10.3f   %.2f\n", own[k], on, off, (off > 0 ? on / off : 0)
+    }
   }' "$work/results.txt"

@@ -25,6 +25,7 @@ const TCommandRow ExpectedCommands[] = {
     {"actChangeTitle", u"メモ", u"タイトル変更(&T)...", u"タイトルを変更する", ""},
     {"actCopyMemo", u"メモ", u"メモの複製(&C)...", u"", ""},
     {"actDelete", u"メモ", u"削除(&D)", u"メモを削除する", ""},
+    {"actTrash", u"メモ", u"ゴミ箱(&B)...", u"削除したメモを表示し、元に戻す", ""},
     {"actImport", u"メモ", u"インポート(&I)...", u"ヴェルモラにメモを取り込む", ""},
     {"actExit", u"メモ", u"終了(&X)", u"アプリケーションを終了する", ""},
     {"actUndo", u"編集", u"元に戻す(&U)", u"直前の操作を取り消す", "Ctrl+Z"},
@@ -86,7 +87,7 @@ TEST_F(TMainWindowTest, MenusPopUpMenusAndToolBarListTheCommandsInOrder)
     Start();
     struct TMenuRow { const char* Name; const char16_t* Title; const char* Entries; };
     const TMenuRow menus[] = {
-        {"mniMemo", u"メモ(&M)", "actAdd actShowMemoInfo actChangeTitle actCopyMemo actDelete - actImport - actExit"},
+        {"mniMemo", u"メモ(&M)", "actAdd actShowMemoInfo actChangeTitle actCopyMemo actDelete actTrash - actImport - actExit"},
         {"mniEdit", u"編集(&E)", "actUndo actRedo - actCut actCopy actPaste actDeleteText actSelectAll - actFind actFindNext actFindPrevious actReplace actSearchAll actRemoveFindMark"},
         {"mniSettings", u"設定(&S)", "actSettings"},
         {"pumTitle", u"", "actAdd actShowMemoInfo actChangeTitle actCopyMemo actDelete - actImport"},

@@ -174,8 +174,7 @@ TEST_F(TWriteBackFailureTest, AMemoDeletedByAnotherProgramIsStoredAgainAsANewMem
         }
         End();
         Script.Asked.clear();
-        QFile::remove(MemoFile());
-        QFile::remove(SettingsFile());
+        QDir(SettingsFolder()).removeRecursively(); // the stores, and what is kept beside them
     }
 }
 
@@ -258,8 +257,7 @@ TEST_F(TWriteBackFailureTest, AFailedWriteBackAtTheEndAsksToRetrySaveToAFileOrDi
 
         Script.Asked.clear();
         QFile::remove(savedFile);
-        QFile::remove(MemoFile());
-        QFile::remove(SettingsFile());
+        QDir(SettingsFolder()).removeRecursively(); // the stores, and what is kept beside them
     }
 }
 
@@ -287,8 +285,7 @@ TEST_F(TWriteBackFailureTest, AFailedWriteBackDuringTheRunKeepsTheTextInTheEdito
             End();
             EXPECT_EQ(StoredContent(1), TypedText(kind)) << "stored by the end";
             Script.Asked.clear();
-            QFile::remove(MemoFile());
-            QFile::remove(SettingsFile());
+            QDir(SettingsFolder()).removeRecursively();
         }
     }
 }
